@@ -1,0 +1,48 @@
+#pragma once
+// Wall clock. The game asks for "now" through Clock; tests install a FakeClock that can jump.
+#include <memory>
+
+#include "engine/core/DateTime.h"
+
+namespace engine {
+
+class ClockSource {
+public:
+    virtual ~ClockSource() = default;
+    virtual std::int64_t UtcUnixMicros() const = 0;
+    // Offset of local time from UTC, in seconds, at the given UTC instant.
+    virtual int LocalOffsetSeconds(std::int64_t utcUnixMicros) const = 0;
+};
+
+class SystemClock final : public ClockSource {
+public:
+    std::int64_t UtcUnixMicros() const override;
+    int LocalOffsetSeconds(std::int64_t utcUnixMicros) const override;
+};
+
+class FakeClock final : public ClockSource {
+public:
+    explicit FakeClock(DateTime utcNow, int localOffsetSeconds = 0)
+        : utcMicros_(utcNow.ToUnixMicros()), offset_(localOffsetSeconds) {}
+    std::int64_t UtcUnixMicros() const override { return utcMicros_; }
+    int LocalOffsetSeconds(std::int64_t) const override { return offset_; }
+    void SetUtc(DateTime utc) { utcMicros_ = utc.ToUnixMicros(); }
+    // Sets the clock so that local now reads `local`.
+    void SetLocal(DateTime local) { utcMicros_ = local.ToUnixMicros() - std::int64_t(offset_) * 1'000'000; }
+    void Advance(double seconds) { utcMicros_ += std::int64_t(seconds * 1e6); }
+    void SetLocalOffset(int seconds) { offset_ = seconds; }
+
+private:
+    std::int64_t utcMicros_;
+    int offset_;
+};
+
+struct Clock {
+    static DateTime UtcNow();
+    static DateTime Now();  // local wall time
+    static ClockSource& Source();
+    // Installs a clock source; nullptr restores the system clock.
+    static void SetSource(std::shared_ptr<ClockSource> source);
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+// Anchor so the library is never empty.
