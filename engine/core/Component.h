@@ -1,0 +1,82 @@
+#pragma once
+// Component: something attached to a GameObject. Behaviour: a component with an enabled
+// flag and the engine's hooks. The hooks, in the order the engine calls them:
+//
+//   Awake      once, when the object is first active (scene load, Instantiate, first SetActive)
+//   OnEnable   each time the behaviour becomes enabled while its object is active in hierarchy
+//   Start      once, before the behaviour's first Update; a behaviour that comes alive during a
+//              frame starts on the next tick
+//   Update     every frame while enabled and active in hierarchy
+//   OnDisable  mirrors OnEnable (also when the object is switched off or destroyed)
+//   OnDestroy  when the object (or the component) is removed, if Awake ran
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    // The registered type of this component (nullptr for unregistered types).
+    const TypeInfo* GetTypeInfo() const;
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* gameObject_ = nullptr;
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Runs the routine at once up to its first wait. Refused (with a log line, returning an empty
+    // handle) when the object is inactive.
+    CoroutineHandle StartCoroutine(Coroutine routine);
+    void StopCoroutine(CoroutineHandle handle);
+    void StopAllCoroutines();
+
+    // Engine hooks; override what you need.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // State the engine keeps for the hooks.
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+private:
+    friend class Engine;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not since
+    bool started_ = false;
+    bool destroyed_ = false;      // OnDestroy ran
+    std::int64_t aliveFrame_ = 0; // frame in which it became enabled; Start waits for a later tick
+};
+
+}  // namespace engine

@@ -1,0 +1,508 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+RoutineTask* g_runningTask = nullptr;
+
+template <class Fn>
+void WalkAlive(GameObject& go, bool includeInactive, Fn& fn) {
+    if (!includeInactive && !go.activeSelf()) return;
+    fn(go);
+    // Children may be added while walking; index, and re-read the size each step.
+    for (size_t i = 0; i < go.children().size(); ++i) WalkAlive(*go.children()[i], includeInactive, fn);
+}
+}  // namespace
+
+Engine::Engine()
+    : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    previous_ = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Tear down every object with its hooks, so behaviours can release what they hold.
+    for (auto& t : routines_) t->cancelled = true;
+    routines_.clear();
+    auto tearScene = [&](Scene& s) {
+        for (auto it = s.roots_.rbegin(); it != s.roots_.rend(); ++it) TearDown(**it);
+        s.roots_.clear();
+    };
+    tearScene(*active_);
+    tearScene(*persistent_);
+    serviceOrder_.clear();
+    services_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "No current engine. Construct an engine::Engine first.");
+    return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+void Engine::AddPhaseHook(TickPhase phase, std::function<void()> hook) { phaseHooks_.emplace(phase, std::move(hook)); }
+
+void Engine::StepServices(TickPhase phase) {
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->Step(phase);
+    auto [b, e] = phaseHooks_.equal_range(phase);
+    for (auto it = b; it != e; ++it) it->second();
+}
+
+void Engine::Tick(float dt) {
+    if (dt < 0) dt = 0;
+    time_.frameCount++;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.realtimeSinceStartup += dt;
+    float clamped = std::min(dt, time_.maximumDeltaTime);
+    time_.deltaTime = clamped * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    StepServices(TickPhase::SdkEvents);
+    RunStarts();
+    StepServices(TickPhase::Start);
+    StepServices(TickPhase::Input);
+    RunUpdates();
+    StepServices(TickPhase::Update);
+    ResumeRoutines(false);
+    StepServices(TickPhase::Routines);
+    StepServices(TickPhase::Animate);
+    StepServices(TickPhase::Draw);
+    ResumeRoutines(true);
+    StepServices(TickPhase::EndOfFrame);
+    FlushDestroyed();
+}
+
+// Objects ----------------------------------------------------------------------------------
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) {
+    auto f = [&](GameObject& g) { fn(g); };
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (size_t i = 0; i < s->roots_.size(); ++i) WalkAlive(*s->roots_[i], includeInactive, f);
+}
+
+void Engine::CollectBehaviours(std::vector<Ref<Behaviour>>& out) {
+    out.clear();
+    ForEachObject([&](GameObject& go) {
+        for (const auto& c : go.components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.emplace_back(b);
+    }, false);
+}
+
+void Engine::RunStarts() {
+    std::vector<Ref<Behaviour>> list;
+    CollectBehaviours(list);
+    for (auto& r : list) {
+        Behaviour* b = r.Get();
+        if (!b || b->started_ || !b->enabledCalled_ || b->aliveFrame_ >= time_.frameCount) continue;
+        if (!b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+void Engine::RunUpdates() {
+    std::vector<Ref<Behaviour>> list;
+    CollectBehaviours(list);
+    for (auto& r : list) {
+        Behaviour* b = r.Get();
+        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+        b->Update();
+    }
+}
+
+GameObject* Engine::AddRoot(std::unique_ptr<GameObject> root, Scene* scene) {
+    if (!scene) scene = active_.get();
+    GameObject* go = root.get();
+    std::function<void(GameObject&)> setScene = [&](GameObject& g) {
+        g.scene_ = scene;
+        for (auto& c : g.children_) setScene(*c);
+    };
+    setScene(*go);
+    go->parent_ = nullptr;
+    scene->roots_.push_back(std::move(root));
+    if (go->activeInHierarchy()) Activate(*go);
+    return go;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* go) {
+    if (!go || go->parent_ || go->scene_ == persistent_.get() || !go->scene_) return;
+    auto& roots = go->scene_->roots_;
+    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == go; });
+    if (it == roots.end()) return;
+    auto owned = std::move(*it);
+    roots.erase(it);
+    std::function<void(GameObject&)> setScene = [&](GameObject& g) {
+        g.scene_ = persistent_.get();
+        for (auto& c : g.children_) setScene(*c);
+    };
+    setScene(*owned);
+    persistent_->roots_.push_back(std::move(owned));
+}
+
+void Engine::ResetScene(std::string name) {
+    auto old = std::move(active_);
+    active_ = std::make_unique<Scene>(std::move(name));
+    for (auto it = old->roots_.rbegin(); it != old->roots_.rend(); ++it) TearDown(**it);
+    old->roots_.clear();
+}
+
+bool Engine::LoadScene(std::string_view assetPath) {
+    auto loaded = SceneLoader::LoadSceneDocument(assetPath);
+    if (!loaded) return false;
+    ResetScene(std::string(assetPath));
+    active_->name_ = loaded->name;
+    // Every root joins the scene before any Awake, so Awake can find the whole scene.
+    std::vector<GameObject*> roots;
+    for (auto& r : loaded->roots) {
+        GameObject* go = r.get();
+        std::function<void(GameObject&)> setScene = [&](GameObject& g) {
+            g.scene_ = active_.get();
+            for (auto& c : g.children_) setScene(*c);
+        };
+        setScene(*go);
+        active_->roots_.push_back(std::move(r));
+        roots.push_back(go);
+    }
+    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+    for (auto& r : refs)
+        if (GameObject* go = r.Get(); go && go->activeInHierarchy()) Activate(*go);
+    return true;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+    std::unique_ptr<GameObject> copy = SceneLoader::CloneTree(original);
+    if (!copy) return nullptr;
+    GameObject* go = copy.get();
+    if (parent && parent->gameObject()->isLive()) {
+        // Build under the parent without waking, then wake once placed.
+        bool active = go->activeSelf_;
+        go->activeSelf_ = false;
+        AddRoot(std::move(copy), parent->gameObject()->scene_);
+        go->transform()->SetParent(parent, false);
+        if (active) go->SetActive(true);
+    } else {
+        AddRoot(std::move(copy));
+    }
+    return go;
+}
+
+void Engine::Destroy(Object* object) {
+    if (!object) return;
+    pendingDestroy_.emplace_back(object);
+}
+
+void Engine::DestroyImmediate(Object* object) {
+    if (!object) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) RemoveObject(*go);
+    else if (auto* c = dynamic_cast<Component*>(object)) RemoveComponent(*c);
+}
+
+void Engine::FlushDestroyed() {
+    // Destroys queued during teardown hooks are handled in the same flush.
+    while (!pendingDestroy_.empty()) {
+        auto list = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& r : list)
+            if (Object* o = r.Get()) DestroyImmediate(o);
+    }
+}
+
+void Engine::TearDown(GameObject& go) {
+    // Hooks of a subtree that is going away: OnDisable where enabled, then OnDestroy where awake.
+    std::vector<Ref<GameObject>> nodes;
+    std::function<void(GameObject&)> collect = [&](GameObject& g) {
+        nodes.emplace_back(&g);
+        for (auto& c : g.children_) collect(*c);
+    };
+    collect(go);
+    for (auto& n : nodes) {
+        GameObject* g = n.Get();
+        if (!g) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            if (!b) continue;
+            StopRoutinesOf(*b);
+            if (b->enabledCalled_) { b->enabledCalled_ = false; b->OnDisable(); }
+        }
+    }
+    for (auto& n : nodes) {
+        GameObject* g = n.Get();
+        if (!g) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            if (b && b->awoken_ && !b->destroyed_) { b->destroyed_ = true; StopRoutinesOf(*b); b->OnDestroy(); }
+        }
+    }
+}
+
+void Engine::RemoveObject(GameObject& go) {
+    Ref<GameObject> self(&go);
+    if (go.isLive()) TearDown(go);
+    GameObject* g = self.Get();
+    if (!g) return;
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (g->parent_) list = &g->parent_->children_;
+    else if (g->scene_) list = &g->scene_->roots_;
+    if (!list) return;  // a detached tree is owned by whoever built it
+    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == g; });
+    if (it == list->end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list->erase(it);
+    owned.reset();
+}
+
+void Engine::RemoveComponent(Component& c) {
+    GameObject* go = c.gameObject();
+    if (!go) return;
+    if (&c == go->transform()) {
+        Debug::LogError("Can't destroy the Transform of '" + go->name + "'; destroy the GameObject instead.");
+        return;
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(&c); b && go->isLive()) {
+        StopRoutinesOf(*b);
+        if (b->enabledCalled_) { b->enabledCalled_ = false; b->OnDisable(); }
+        if (b->awoken_ && !b->destroyed_) { b->destroyed_ = true; b->OnDestroy(); }
+    }
+    auto& list = go->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+// Activation --------------------------------------------------------------------------------
+
+void Engine::AwakeAndEnable(Behaviour& b) {
+    Ref<Behaviour> self(&b);
+    if (!b.awoken_) {
+        b.awoken_ = true;
+        b.Awake();
+    }
+    Behaviour* live = self.Get();
+    if (!live || !live->enabled_ || live->enabledCalled_) return;
+    if (!live->gameObject()->activeInHierarchy()) return;
+    EnableBehaviour(*live);
+}
+
+void Engine::EnableBehaviour(Behaviour& b) {
+    if (b.enabledCalled_) return;
+    if (!b.awoken_) { AwakeAndEnable(b); return; }
+    b.enabledCalled_ = true;
+    if (!b.started_) b.aliveFrame_ = time_.frameCount;
+    b.OnEnable();
+}
+
+void Engine::DisableBehaviour(Behaviour& b) {
+    if (!b.enabledCalled_) return;
+    b.enabledCalled_ = false;
+    b.OnDisable();
+}
+
+void Engine::Activate(GameObject& root) {
+    Ref<GameObject> self(&root);
+    std::function<void(GameObject&)> walk = [&](GameObject& go) {
+        Ref<GameObject> keep(&go);
+        if (!go.activeSelf_) return;
+        for (size_t i = 0; i < go.components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+            if (!b) continue;
+            AwakeAndEnable(*b);
+            // A hook may have switched the object off or destroyed it.
+            if (!keep || !go.activeInHierarchy()) return;
+        }
+        std::vector<Ref<GameObject>> kids(go.children_.size());
+        for (size_t i = 0; i < go.children_.size(); ++i) kids[i] = go.children_[i].get();
+        for (auto& k : kids) {
+            if (GameObject* c = k.Get(); c && keep && go.activeInHierarchy()) walk(*c);
+        }
+    };
+    if (root.isLive() && root.activeInHierarchy()) walk(root);
+}
+
+void Engine::Deactivate(GameObject& root) {
+    std::function<void(GameObject&)> walk = [&](GameObject& go) {
+        if (!go.activeSelf_ && &go != &root) return;
+        for (size_t i = 0; i < go.components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+            if (!b) continue;
+            StopRoutinesOf(*b);
+            DisableBehaviour(*b);
+        }
+        std::vector<Ref<GameObject>> kids(go.children_.size());
+        for (size_t i = 0; i < go.children_.size(); ++i) kids[i] = go.children_[i].get();
+        for (auto& k : kids)
+            if (GameObject* c = k.Get()) walk(*c);
+    };
+    walk(root);
+}
+
+// Routines ------------------------------------------------------------------------------------
+
+CoroutineHandle Engine::StartRoutine(Behaviour& owner, Coroutine routine) {
+    if (!routine.valid()) return {};
+    auto task = std::make_unique<RoutineTask>();
+    task->id = nextRoutineId_++;
+    task->owner = Ref<Behaviour>(&owner);
+    task->current = routine.handle();
+    task->root = std::move(routine);
+    task->root.handle().promise().task = task.get();
+    RoutineTask* raw = task.get();
+    routines_.push_back(std::move(task));
+    CoroutineHandle handle{raw->id};
+    ResumeTask(*raw);
+    if (raw->done || raw->cancelled) {
+        auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& t) { return t.get() == raw; });
+        if (it != routines_.end() && !raw->running) routines_.erase(it);
+    }
+    return handle;
+}
+
+void Engine::ResumeTask(RoutineTask& task) {
+    RoutineTask* outer = g_runningTask;
+    g_runningTask = &task;
+    task.running = true;
+    task.wait = {};
+    Coroutine::Handle h = task.current;
+    h.resume();
+    task.running = false;
+    g_runningTask = outer;
+    if (task.root.handle().done()) task.done = true;
+}
+
+void Engine::StopRoutine(CoroutineHandle handle) {
+    if (!handle) return;
+    for (auto& t : routines_)
+        if (t->id == handle.id) t->cancelled = true;
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](auto& t) { return t->cancelled && !t->running; }),
+                    routines_.end());
+}
+
+void Engine::StopRoutinesOf(const Behaviour& owner) {
+    bool any = false;
+    for (auto& t : routines_)
+        if (t->owner.Get() == &owner || !t->owner) { t->cancelled = true; any = true; }
+    if (!any) return;
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](auto& t) { return t->cancelled && !t->running; }),
+                    routines_.end());
+}
+
+int Engine::RunningRoutineCount() const {
+    return int(std::count_if(routines_.begin(), routines_.end(), [](auto& t) { return !t->done && !t->cancelled; }));
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+    size_t n = routines_.size();
+    std::vector<std::uint64_t> due;
+    for (size_t i = 0; i < n; ++i) {
+        RoutineTask& t = *routines_[i];
+        if (t.done || t.cancelled || t.running) continue;
+        const RoutineWait& w = t.wait;
+        if (endOfFrame != (w.kind == WaitKind::EndOfFrame)) continue;
+        if (w.kind != WaitKind::EndOfFrame && time_.frameCount < w.earliestFrame) continue;
+        due.push_back(t.id);
+    }
+    constexpr double kEpsilon = 1e-6;
+    for (std::uint64_t id : due) {
+        // Earlier resumes may have stopped this one; look it up again.
+        auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& p) { return p->id == id; });
+        if (it == routines_.end()) continue;
+        RoutineTask* t = it->get();
+        if (t->done || t->cancelled || t->running) continue;
+        const RoutineWait& w = t->wait;
+        bool ready = false;
+        switch (w.kind) {
+            case WaitKind::None:
+            case WaitKind::NextFrame:
+            case WaitKind::EndOfFrame: ready = true; break;
+            case WaitKind::GameTime: ready = time_.time + kEpsilon >= w.wakeAt; break;
+            case WaitKind::RealTime: ready = time_.realtimeSinceStartup + kEpsilon >= w.wakeAt; break;
+            case WaitKind::Until: ready = w.until && w.until(); break;
+        }
+        if (ready && !t->cancelled) ResumeTask(*t);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](auto& t) { return (t->done || t->cancelled) && !t->running; }),
+                    routines_.end());
+}
+
+namespace detail {
+void SetWait(Coroutine::Handle h, RoutineWait wait) {
+    RoutineTask* task = h.promise().task;
+    if (!task) return;
+    wait.earliestFrame = Engine::Current().time().frameCount + 1;
+    task->wait = std::move(wait);
+}
+}  // namespace detail
+
+std::coroutine_handle<> Coroutine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    promise_type& p = h.promise();
+    if (p.parent) {
+        if (p.task) p.task->current = p.parent;
+        return p.parent;
+    }
+    if (p.task) p.task->done = true;
+    return std::noop_coroutine();
+}
+
+void Coroutine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Routine ended by an exception: ") + e.what());
+    } catch (...) {
+        Debug::LogError("Routine ended by an unknown exception");
+    }
+}
+
+std::coroutine_handle<> Coroutine::await_suspend(Handle caller) noexcept {
+    promise_type& child = h_.promise();
+    child.parent = caller;
+    child.task = caller.promise().task;
+    if (child.task) child.task->current = h_;
+    return h_;
+}
+
+void WaitForSeconds::await_suspend(Coroutine::Handle h) const {
+    detail::SetWait(h, {.kind = WaitKind::GameTime, .wakeAt = Time::timeAsDouble() + seconds});
+}
+void WaitForSecondsRealtime::await_suspend(Coroutine::Handle h) const {
+    detail::SetWait(h, {.kind = WaitKind::RealTime, .wakeAt = double(Time::realtimeSinceStartup()) + seconds});
+}
+void NextFrame::await_suspend(Coroutine::Handle h) const { detail::SetWait(h, {.kind = WaitKind::NextFrame}); }
+void EndOfFrame::await_suspend(Coroutine::Handle h) const { detail::SetWait(h, {.kind = WaitKind::EndOfFrame}); }
+void WaitUntil::await_suspend(Coroutine::Handle h) const { detail::SetWait(h, {.kind = WaitKind::Until, .until = pred}); }
+void WaitWhile::await_suspend(Coroutine::Handle h) const {
+    auto p = pred;
+    detail::SetWait(h, {.kind = WaitKind::Until, .until = [p] { return !p(); }});
+}
+
+// Static helpers ------------------------------------------------------------------------------
+
+float Time::deltaTime() { return Engine::Current().time().deltaTime; }
+float Time::unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
+float Time::time() { return float(Engine::Current().time().time); }
+double Time::timeAsDouble() { return Engine::Current().time().time; }
+float Time::unscaledTime() { return float(Engine::Current().time().unscaledTime); }
+float Time::realtimeSinceStartup() { return float(Engine::Current().time().realtimeSinceStartup); }
+float Time::timeScale() { return Engine::Current().time().timeScale; }
+void Time::SetTimeScale(float scale) { Engine::Current().mutableTime().timeScale = std::max(0.0f, scale); }
+std::int64_t Time::frameCount() { return Engine::Current().time().frameCount; }
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) { return Engine::Current().Instantiate(original, parent); }
+void Destroy(Object* object) { Engine::Current().Destroy(object); }
+void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
+void DontDestroyOnLoad(GameObject* go) { Engine::Current().DontDestroyOnLoad(go); }
+
+}  // namespace engine

@@ -1,0 +1,202 @@
+#pragma once
+// The engine: owns the scenes, the clock of the frame, the routines and the services
+// (tweens, UI events, input, audio, ...), and runs one tick in a fixed order:
+//
+//   1. SdkEvents   queued SDK callbacks are delivered
+//   2. Start       Start for every alive behaviour that has not started
+//   3. Input       input and UI pointer events
+//   4. Update      Update of every active, enabled behaviour, in hierarchy order
+//   5. Routines    routines waiting for the next frame or for time resume
+//   6. Animate     tweens, animators, particles, camera views, mixer transitions
+//   7. Draw        when a renderer is attached
+//   8. EndOfFrame  end-of-frame routines; deferred destruction
+//
+// One Engine is current at a time (the last constructed); the static helpers (Time, Destroy,
+// Instantiate, FindObjectOfType) act on it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+enum class TickPhase { SdkEvents, Start, Input, Update, Routines, Animate, Draw, EndOfFrame };
+
+// A subsystem that runs in one or more phases of the tick. Made on first use by Engine::Get<T>().
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    virtual void Step(TickPhase phase) {}
+};
+
+struct TimeState {
+    double time = 0;               // scaled game time since start
+    double unscaledTime = 0;
+    double realtimeSinceStartup = 0;
+    float deltaTime = 0;           // scaled, from a step clamped to maximumDeltaTime
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    std::int64_t frameCount = 0;
+};
+
+struct RoutineTask {
+    std::uint64_t id = 0;
+    Coroutine root;
+    Coroutine::Handle current;
+    RoutineWait wait;
+    Ref<Behaviour> owner;
+    bool done = false;
+    bool cancelled = false;
+    bool running = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // One frame of `dt` seconds of real time.
+    void Tick(float dt);
+    const TimeState& time() const { return time_; }
+    TimeState& mutableTime() { return time_; }
+
+    // Services -------------------------------------------------------------------------
+    template <class T>
+    T& Get() {
+        auto it = services_.find(typeid(T));
+        if (it == services_.end()) {
+            auto owned = std::make_unique<T>();
+            T* raw = owned.get();
+            services_.emplace(typeid(T), raw);
+            serviceOrder_.push_back(std::move(owned));
+            return *raw;
+        }
+        return *static_cast<T*>(it->second);
+    }
+    template <class T>
+    T* Find() {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Scenes ---------------------------------------------------------------------------
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    // Replaces the active scene with the set-up document at `assetPath` ("scenes/Main").
+    // On failure the active scene is left as it was and false is returned (the error is logged).
+    bool LoadScene(std::string_view assetPath);
+    // Replaces the active scene with an empty one (objects marked to survive stay).
+    void ResetScene(std::string name = "Untitled");
+    // Adopts a detached tree as a new root of `scene` (the active one by default) and brings it
+    // to life: Awake and OnEnable run for what is active.
+    GameObject* AddRoot(std::unique_ptr<GameObject> root, Scene* scene = nullptr);
+    void DontDestroyOnLoad(GameObject* go);
+
+    // Objects --------------------------------------------------------------------------
+    // Deep copy of `original` (a template or a live object) under `parent` (or at the root).
+    // References into the copied tree are re-pointed to the copy; the rest keep their target.
+    // The copy's Awake/OnEnable run inside this call when it is active.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    void Destroy(Object* object);           // at the end of the frame
+    void DestroyImmediate(Object* object);  // now
+    // Every behaviour of alive objects, in hierarchy order (active scene, then persistent).
+    void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive);
+
+    // Routines -------------------------------------------------------------------------
+    CoroutineHandle StartRoutine(Behaviour& owner, Coroutine routine);
+    void StopRoutine(CoroutineHandle handle);
+    void StopRoutinesOf(const Behaviour& owner);
+    int RunningRoutineCount() const;
+
+    // Hooks, used by GameObject/Behaviour ----------------------------------------------
+    void Activate(GameObject& go);    // go became active in hierarchy
+    void Deactivate(GameObject& go);  // go stopped being active in hierarchy
+    void EnableBehaviour(Behaviour& b);
+    void DisableBehaviour(Behaviour& b);
+    void AwakeAndEnable(Behaviour& b);
+
+    // Called for every phase, after the engine's own work of that phase.
+    void AddPhaseHook(TickPhase phase, std::function<void()> hook);
+
+private:
+    void RunStarts();
+    void RunUpdates();
+    void ResumeRoutines(bool endOfFrame);
+    void ResumeTask(RoutineTask& task);
+    void FlushDestroyed();
+    void RemoveObject(GameObject& go);
+    void RemoveComponent(Component& c);
+    void TearDown(GameObject& go);
+    void StepServices(TickPhase phase);
+    void CollectBehaviours(std::vector<Ref<Behaviour>>& out);
+
+    TimeState time_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::map<std::type_index, EngineService*> services_;
+    std::vector<std::unique_ptr<EngineService>> serviceOrder_;
+    std::vector<std::unique_ptr<RoutineTask>> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::multimap<TickPhase, std::function<void()>> phaseHooks_;
+    Engine* previous_ = nullptr;
+    friend void detail::SetWait(Coroutine::Handle, RoutineWait);
+    friend struct Coroutine::promise_type;
+};
+
+// Static helpers on the current engine --------------------------------------------------
+
+struct Time {
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float time();
+    static double timeAsDouble();
+    static float unscaledTime();
+    static float realtimeSinceStartup();
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    static std::int64_t frameCount();
+};
+
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+template <class T>
+T* Instantiate(const T& original, Transform* parent = nullptr) {
+    GameObject* copy = Engine::Current().Instantiate(*original.gameObject(), parent);
+    return copy ? copy->GetComponent<T>() : nullptr;
+}
+void Destroy(Object* object);
+void DestroyImmediate(Object* object);
+void DontDestroyOnLoad(GameObject* go);
+
+// The first object of type T that is active in the hierarchy, in hierarchy order.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    Engine::Current().ForEachObject([&](GameObject& go) {
+        if (!found) found = go.GetComponent<T>();
+    }, includeInactive);
+    return found;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    Engine::Current().ForEachObject([&](GameObject& go) {
+        for (T* t : go.GetComponents<T>()) out.push_back(t);
+    }, includeInactive);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,345 @@
+#include "engine/core/SceneLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+namespace {
+
+std::string g_lastError;
+
+// Builds one document. Errors are thrown as SetupError carrying the object path and field.
+class DocumentBuilder final : public LoadContext {
+public:
+    explicit DocumentBuilder(std::string file) : file_(std::move(file)) {}
+
+    std::unique_ptr<GameObject> BuildNode(const Json& node, const std::string& parentPath, bool parentIsRect) {
+        if (!node.is_object()) Fail(parentPath, "", "expected an object node");
+        std::string name = "GameObject";
+        if (auto it = node.find("name"); it != node.end()) {
+            if (!it->is_string()) Fail(parentPath, "name", "expected a string");
+            name = it->get<std::string>();
+        }
+        bool rect = parentIsRect || node.contains("rect");
+        auto go = MakeDetachedObject(name, rect);
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& v = it.value();
+            if (key == "name" || key == "children" || key == "components") continue;
+            if (key == "active") {
+                if (!v.is_boolean()) Fail(path, "active", "expected a boolean");
+                go->SetActive(v.get<bool>());
+            } else if (key == "layer") {
+                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) Fail(path, "layer", "expected an integer 0..31");
+                go->layer = v.get<int>();
+            } else if (key == "tag") {
+                if (!v.is_string()) Fail(path, "tag", "expected a string");
+                go->tag = v.get<std::string>();
+            } else if (key == "transform" || key == "rect") {
+                LoadFields(*go->transform(), v, path, key);
+            } else {
+                Fail(path, key, "unknown key");
+            }
+        }
+        if (auto it = node.find("components"); it != node.end()) {
+            if (!it->is_array()) Fail(path, "components", "expected an array");
+            for (const Json& c : *it) BuildComponent(*go, c, path);
+        }
+        if (auto it = node.find("children"); it != node.end()) {
+            if (!it->is_array()) Fail(path, "children", "expected an array");
+            for (const Json& c : *it) {
+                auto child = BuildNode(c, path, rect);
+                go->AppendChildDetached(std::move(child));
+            }
+        }
+        return go;
+    }
+
+    void ResolveAll() {
+        // Deferred fixes may defer more (a template loaded by a reference); run until none are left.
+        while (!deferred_.empty()) {
+            auto list = std::move(deferred_);
+            deferred_.clear();
+            for (auto& [where, fix] : list) {
+                try {
+                    fix();
+                } catch (const SetupError& e) {
+                    throw SetupError(where + ": " + e.what());
+                }
+            }
+        }
+    }
+
+    void AddRoot(GameObject* root) { roots_.push_back(root); }
+    const std::string& file() const { return file_; }
+
+    GameObject* ResolveObject(std::string_view ref) override {
+        if (ref.empty()) return nullptr;
+        if (ref.front() == '#') return Resources::LoadTemplate(ref.substr(1));
+        if (ref.front() != '@') return nullptr;
+        ref.remove_prefix(1);
+        size_t slash = ref.find('/');
+        std::string_view first = ref.substr(0, slash);
+        for (GameObject* r : roots_) {
+            if (r->name != first) continue;
+            if (slash == std::string_view::npos) return r;
+            if (Transform* t = r->transform()->Find(ref.substr(slash + 1))) return t->gameObject();
+        }
+        return nullptr;
+    }
+
+    Object* ResolveAsset(std::type_index type, std::string_view ref) override {
+        if (ref.empty() || ref.front() != '#') return nullptr;
+        return AssetTypes::Load(type, ref.substr(1));
+    }
+
+    void Defer(std::function<void()> fix) override { deferred_.emplace_back(location_, std::move(fix)); }
+
+    [[noreturn]] void Fail(const std::string& path, const std::string& field, const std::string& what) {
+        throw SetupError(path + ": " + (field.empty() ? "" : field + ": ") + what);
+    }
+
+private:
+    void LoadFields(Component& c, const Json& v, const std::string& path, const std::string& label) {
+        const TypeInfo* info = c.GetTypeInfo();
+        if (!v.is_object()) Fail(path, label, "expected an object");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (it.key() == "type" || it.key() == "enabled") continue;
+            const TypeInfo* owner = nullptr;
+            const FieldInfo* f = info->FindField(it.key(), &owner);
+            std::string field = info->name + "." + it.key();
+            if (!f) Fail(path, field, "unknown field");
+            location_ = path + ": " + field;
+            try {
+                f->load(owner->fromComponent(&c), it.value(), *this);
+            } catch (const SetupError& e) {
+                Fail(path, field, e.what());
+            }
+        }
+    }
+
+    void BuildComponent(GameObject& go, const Json& c, const std::string& path) {
+        if (!c.is_object()) Fail(path, "components", "expected an object with a \"type\"");
+        auto t = c.find("type");
+        if (t == c.end() || !t->is_string()) Fail(path, "components", "a component needs a \"type\" string");
+        std::string typeName = t->get<std::string>();
+        const TypeInfo* info = TypeRegistry::Find(typeName);
+        if (!info) Fail(path, typeName, "unknown component type");
+        if (!info->create) Fail(path, typeName, "component type cannot be created (abstract)");
+        if (typeName == "Transform" || typeName == "RectTransform") Fail(path, typeName, "use the node's \"transform\" or \"rect\" key");
+        Component* comp = go.AddComponentInstance(info->create());
+        if (auto e = c.find("enabled"); e != c.end()) {
+            if (!e->is_boolean()) Fail(path, typeName + ".enabled", "expected a boolean");
+            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(e->get<bool>());
+        }
+        LoadFields(*comp, c, path, typeName);
+    }
+
+    std::string file_;
+    std::string location_;
+    std::vector<GameObject*> roots_;
+    std::vector<std::pair<std::string, std::function<void()>>> deferred_;
+};
+
+// Reads the document text of an asset path, or fails with a SetupError.
+Json ReadDocument(std::string_view assetPath, std::string& fileName) {
+    auto located = Resources::Locate(assetPath);
+    fileName = located ? located->filename().string() : std::string(assetPath) + ".json";
+    if (!located) throw SetupError("file not found under " + Resources::Root().string());
+    std::ifstream in(*located, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return Json::parse(ss.str());
+    } catch (const Json::parse_error& e) {
+        throw SetupError(std::string("not valid JSON: ") + e.what());
+    }
+}
+
+void Report(const std::string& file, const std::string& what) {
+    g_lastError = file + ": " + what;
+    Debug::LogError(g_lastError);
+}
+
+}  // namespace
+
+const std::string& SceneLoader::LastError() { return g_lastError; }
+
+std::optional<LoadedScene> SceneLoader::ParseSceneDocument(const std::string& text, const std::string& fileName) {
+    DocumentBuilder b(fileName);
+    LoadedScene scene;
+    try {
+        Json doc;
+        try {
+            doc = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            throw SetupError(std::string("not valid JSON: ") + e.what());
+        }
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+            throw SetupError("a scene is {\"name\": ..., \"objects\": [...]}");
+        scene.name = doc.value("name", fileName);
+        for (const Json& node : doc["objects"]) {
+            scene.roots.push_back(b.BuildNode(node, "", false));
+            b.AddRoot(scene.roots.back().get());
+        }
+        b.ResolveAll();
+    } catch (const SetupError& e) {
+        Report(fileName, e.what());
+        return std::nullopt;
+    }
+    return scene;
+}
+
+std::optional<LoadedScene> SceneLoader::LoadSceneDocument(std::string_view assetPath) {
+    std::string fileName;
+    Json doc;
+    try {
+        doc = ReadDocument(assetPath, fileName);
+    } catch (const SetupError& e) {
+        Report(fileName, e.what());
+        return std::nullopt;
+    }
+    return ParseSceneDocument(doc.dump(), fileName);
+}
+
+std::unique_ptr<GameObject> SceneLoader::LoadTemplateDocument(std::string_view assetPath) {
+    std::string fileName;
+    std::unique_ptr<GameObject> root;
+    try {
+        Json doc = ReadDocument(assetPath, fileName);
+        DocumentBuilder b(fileName);
+        root = b.BuildNode(doc, "", false);
+        b.AddRoot(root.get());
+        b.ResolveAll();
+    } catch (const SetupError& e) {
+        Report(fileName, e.what());
+        return nullptr;
+    }
+    return root;
+}
+
+// Copying --------------------------------------------------------------------------------
+
+namespace {
+
+class TreeCopy final : public CopyContext {
+public:
+    Object* Map(Object* source) const override {
+        auto it = map_.find(source);
+        return it == map_.end() ? source : it->second;
+    }
+
+    std::unique_ptr<GameObject> CopyNode(const GameObject& src, GameObject* parent) {
+        auto dst = MakeDetachedObject(src.name, src.transform()->isRect());
+        dst->layer = src.layer;
+        dst->tag = src.tag;
+        dst->hideFlags = src.hideFlags;
+        if (!src.activeSelf()) dst->SetActive(false);
+        map_[const_cast<GameObject*>(&src)] = dst.get();
+        pairs_.emplace_back(src.transform(), dst->transform());
+        map_[src.transform()] = dst->transform();
+        for (size_t i = 1; i < src.components().size(); ++i) {
+            Component* sc = src.components()[i].get();
+            const TypeInfo* info = sc->GetTypeInfo();
+            if (!info || !info->create) {
+                Debug::LogError("Instantiate: component of '" + src.Path() + "' has an unregistered type; not copied");
+                continue;
+            }
+            Component* dc = dst->AddComponentInstance(info->create());
+            if (auto* sb = dynamic_cast<Behaviour*>(sc)) static_cast<Behaviour*>(dc)->SetEnabled(sb->enabled());
+            map_[sc] = dc;
+            pairs_.emplace_back(sc, dc);
+        }
+        for (const auto& child : src.children()) {
+            auto c = CopyNode(*child, dst.get());
+            dst->AppendChildDetached(std::move(c));
+        }
+        (void)parent;
+        return dst;
+    }
+
+    void CopyFields() {
+        for (auto& [s, d] : pairs_) {
+            const TypeInfo* info = s->GetTypeInfo();
+            if (!info) continue;
+            info->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {
+                f.copy(owner.fromComponent(d), owner.fromComponent(s), *this);
+            });
+        }
+    }
+
+private:
+    std::unordered_map<Object*, Object*> map_;
+    std::vector<std::pair<Component*, Component*>> pairs_;
+};
+
+class TreeDump final : public DumpContext {
+public:
+    std::string RefText(const Object* target) const override {
+        const GameObject* go = dynamic_cast<const GameObject*>(target);
+        if (!go)
+            if (auto* c = dynamic_cast<const Component*>(target)) go = c->gameObject();
+        if (!go) return "#asset";
+        const GameObject* root = go;
+        while (root->parentObject()) root = root->parentObject();
+        std::string tpl = Resources::TemplatePath(root);
+        if (!tpl.empty() && root == go) return "#" + tpl;
+        return "@" + go->Path();
+    }
+};
+
+Json DumpNode(const GameObject& go, TreeDump& ctx) {
+    Json node = Json::object();
+    node["name"] = go.name;
+    if (!go.activeSelf()) node["active"] = false;
+    if (go.layer) node["layer"] = go.layer;
+    Json comps = Json::array();
+    for (size_t i = 0; i < go.components().size(); ++i) {
+        const Component* c = go.components()[i].get();
+        const TypeInfo* info = c->GetTypeInfo();
+        Json fields = Json::object();
+        if (info) {
+            info->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {
+                fields[f.name] = f.dump(owner.fromComponent(const_cast<Component*>(c)), ctx);
+            });
+        }
+        if (i == 0) {
+            node[go.transform()->isRect() ? "rect" : "transform"] = fields;
+            continue;
+        }
+        fields["type"] = info ? info->name : "?";
+        if (auto* b = dynamic_cast<const Behaviour*>(c); b && !b->enabled()) fields["enabled"] = false;
+        comps.push_back(fields);
+    }
+    if (!comps.empty()) node["components"] = comps;
+    if (!go.children().empty()) {
+        Json kids = Json::array();
+        for (const auto& c : go.children()) kids.push_back(DumpNode(*c, ctx));
+        node["children"] = kids;
+    }
+    return node;
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> SceneLoader::CloneTree(const GameObject& original) {
+    TreeCopy copy;
+    auto root = copy.CopyNode(original, nullptr);
+    copy.CopyFields();
+    return root;
+}
+
+Json SceneLoader::DumpTree(const GameObject& root) {
+    TreeDump ctx;
+    return DumpNode(root, ctx);
+}
+
+}  // namespace engine

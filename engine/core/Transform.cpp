@@ -1,0 +1,223 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+glm::quat QuatFromEuler(const glm::vec3& d) {
+    glm::vec3 r = glm::radians(d);
+    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::vec3 EulerFromQuat(const glm::quat& q) {
+    // Inverse of Y * X * Z.
+    glm::mat3 m = glm::mat3_cast(q);
+    float sx = -m[2][1];
+    sx = std::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        if (deg[i] < 0) deg[i] += 360.0f;
+        if (deg[i] >= 360.0f) deg[i] -= 360.0f;
+    }
+    return deg;
+}
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject()->parent_;
+    return p ? p->transform() : nullptr;
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent()) t = t->parent();
+    return const_cast<Transform*>(t);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* go = gameObject();
+    GameObject* np = newParent ? newParent->gameObject() : nullptr;
+    if (np == go->parent_ && (np || go->scene_)) return;
+    assert(!(newParent && newParent->IsChildOf(this)) && "SetParent: a transform cannot be parented under itself");
+    if (newParent && newParent->IsChildOf(this)) return;
+
+    glm::vec3 wp = position();
+    glm::quat wr = rotation();
+    glm::vec3 ws = lossyScale();
+    bool wasActive = go->activeInHierarchy() && go->isLive();
+
+    // Take the object out of its current owner.
+    std::unique_ptr<GameObject> owned;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
+        if (it != list.end()) { owned = std::move(*it); list.erase(it); }
+    };
+    Scene* scene = go->scene_;
+    if (go->parent_) take(go->parent_->children_);
+    else if (scene) take(scene->roots_);
+    if (!owned) {
+        // A detached object not yet owned by anyone: callers adopt it through Engine::AddRoot.
+        assert(false && "SetParent on an object that is owned by nothing; use Engine::AddRoot first");
+        return;
+    }
+
+    Scene* newScene = np ? np->scene_ : (scene ? scene : (Engine::CurrentOrNull() ? &Engine::Current().activeScene() : nullptr));
+    go->parent_ = np;
+    if (np) np->children_.push_back(std::move(owned));
+    else newScene->roots_.push_back(std::move(owned));
+    // Scene membership follows the new owner (a template child stays a template).
+    std::function<void(GameObject&)> setScene = [&](GameObject& g) {
+        g.scene_ = newScene;
+        for (auto& c : g.children_) setScene(*c);
+    };
+    if (go->scene_ != newScene) setScene(*go);
+
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
+        localScale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    }
+
+    bool nowActive = go->activeInHierarchy() && go->isLive();
+    if (Engine* e = Engine::CurrentOrNull()) {
+        if (!wasActive && nowActive) e->Activate(*go);
+        else if (wasActive && !nowActive) e->Deactivate(*go);
+    }
+}
+
+int Transform::childCount() const { return int(gameObject()->children_.size()); }
+
+Transform* Transform::GetChild(int index) const {
+    const auto& ch = gameObject()->children_;
+    if (index < 0 || index >= int(ch.size())) return nullptr;
+    return ch[size_t(index)]->transform();
+}
+
+static std::vector<std::unique_ptr<GameObject>>* SiblingList(GameObject* go) {
+    if (go->parentObject()) return const_cast<std::vector<std::unique_ptr<GameObject>>*>(&go->parentObject()->children());
+    if (go->scene()) return const_cast<std::vector<std::unique_ptr<GameObject>>*>(&go->scene()->roots());
+    return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    auto* list = SiblingList(gameObject());
+    if (!list) return 0;
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].get() == gameObject()) return int(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto* list = SiblingList(gameObject());
+    if (!list) return;
+    int from = GetSiblingIndex();
+    index = std::clamp(index, 0, int(list->size()) - 1);
+    if (from == index) return;
+    auto owned = std::move((*list)[size_t(from)]);
+    list->erase(list->begin() + from);
+    list->insert(list->begin() + index, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() {
+    auto* list = SiblingList(gameObject());
+    if (list) SetSiblingIndex(int(list->size()) - 1);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const GameObject* cur = gameObject();
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (step.empty()) continue;
+        const GameObject* next = nullptr;
+        for (const auto& c : cur->children())
+            if (c->name == step) { next = c.get(); break; }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return cur->transform();
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == ancestor) return true;
+    return false;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                  glm::scale(glm::mat4(1.0f), localScale);
+    if (Transform* p = parent()) return p->localToWorldMatrix() * m;
+    return m;
+}
+
+glm::vec3 Transform::position() const {
+    if (Transform* p = parent()) return glm::vec3(p->localToWorldMatrix() * glm::vec4(localPosition, 1.0f));
+    return localPosition;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+    if (Transform* p = parent()) localPosition = glm::vec3(p->worldToLocalMatrix() * glm::vec4(world, 1.0f));
+    else localPosition = world;
+}
+
+glm::quat Transform::rotation() const {
+    if (Transform* p = parent()) return p->rotation() * localRotation;
+    return localRotation;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    if (Transform* p = parent()) localRotation = glm::normalize(glm::inverse(p->rotation()) * world);
+    else localRotation = world;
+}
+
+glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(QuatFromEuler(d)); }
+glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation = QuatFromEuler(d); }
+
+glm::vec3 Transform::lossyScale() const {
+    if (Transform* p = parent()) return p->lossyScale() * localScale;
+    return localScale;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees) {
+    localRotation = glm::normalize(localRotation * QuatFromEuler(eulerDegrees));
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    glm::vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "engine/core/TypeRegistry.h"
+
+#include <cassert>
+#include <deque>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+namespace {
+
+struct Registry {
+    std::deque<TypeInfo> types;  // stable addresses
+    std::unordered_map<std::string, TypeInfo*> byName;
+    std::unordered_map<std::type_index, TypeInfo*> byType;
+    std::unordered_map<std::type_index, AssetTypes::Loader> assetLoaders;
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+std::string Describe(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        default: return "a number";
+    }
+}
+
+}  // namespace
+
+namespace codec {
+void Fail(const std::string& expected, const Json& got) {
+    throw SetupError("expected " + expected + ", got " + Describe(got));
+}
+float Number(const Json& v) {
+    if (!v.is_number()) Fail("a number", v);
+    return v.get<float>();
+}
+}  // namespace codec
+
+void FieldCodec<glm::quat>::Load(glm::quat& m, const Json& v, LoadContext&) {
+    if (v.is_array() && v.size() == 4) {
+        m = glm::quat(codec::Number(v[3]), codec::Number(v[0]), codec::Number(v[1]), codec::Number(v[2]));
+        return;
+    }
+    m = QuatFromEuler(codec::Vec<3>(v));
+}
+
+Json FieldCodec<glm::quat>::Dump(const glm::quat& m, DumpContext&) { return codec::VecJson<3>(EulerFromQuat(m)); }
+
+void FieldCodec<Color>::Load(Color& m, const Json& v, LoadContext&) {
+    if (v.is_string()) {
+        auto c = Color::FromHex(v.get<std::string>());
+        if (!c) codec::Fail("a colour \"#RRGGBB\" or \"#RRGGBBAA\"", v);
+        m = *c;
+        return;
+    }
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        m = {codec::Number(v[0]), codec::Number(v[1]), codec::Number(v[2]), v.size() == 4 ? codec::Number(v[3]) : 1.0f};
+        return;
+    }
+    codec::Fail("a colour \"#RRGGBB\" or [r, g, b, a]", v);
+}
+
+void AssetTypes::Register(std::type_index type, Loader loader) { R().assetLoaders[type] = std::move(loader); }
+
+Object* AssetTypes::Load(std::type_index type, std::string_view path) {
+    auto it = R().assetLoaders.find(type);
+    if (it == R().assetLoaders.end()) return nullptr;
+    return it->second(path);
+}
+
+const TypeInfo* TypeInfo::Base() const { return baseType == typeid(void) ? nullptr : TypeRegistry::Find(baseType); }
+
+const FieldInfo* TypeInfo::FindField(std::string_view field, const TypeInfo** owner) const {
+    for (const TypeInfo* t = this; t; t = t->Base())
+        for (const FieldInfo& f : t->fields)
+            if (f.name == field) {
+                if (owner) *owner = t;
+                return &f;
+            }
+    return nullptr;
+}
+
+void TypeInfo::ForEachField(const std::function<void(const TypeInfo&, const FieldInfo&)>& fn) const {
+    if (const TypeInfo* b = Base()) b->ForEachField(fn);
+    for (const FieldInfo& f : fields) fn(*this, f);
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    auto it = R().byName.find(std::string(name));
+    return it == R().byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) {
+    auto it = R().byType.find(type);
+    return it == R().byType.end() ? nullptr : it->second;
+}
+
+TypeInfo& TypeRegistry::Add(TypeInfo info) {
+    Registry& r = R();
+    assert(!r.byName.count(info.name) && "A component type of this name is already registered");
+    r.types.push_back(std::move(info));
+    TypeInfo* stored = &r.types.back();
+    r.byName[stored->name] = stored;
+    r.byType[stored->type] = stored;
+    return *stored;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (const TypeInfo& t : R().types) out.push_back(&t);
+    return out;
+}
+
+// The transforms describe their set-up fields like any other component.
+IDLEPARK_REGISTER_COMPONENT(Transform, void) {
+    t.Field("position", &Transform::localPosition);
+    t.Field("rotation", &Transform::localRotation);
+    t.Field("scale", &Transform::localScale);
+}
+
+IDLEPARK_REGISTER_COMPONENT(RectTransform, Transform) {
+    t.Field("anchorMin", &RectTransform::anchorMin);
+    t.Field("anchorMax", &RectTransform::anchorMax);
+    t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+    t.Field("sizeDelta", &RectTransform::sizeDelta);
+    t.Field("pivot", &RectTransform::pivot);
+}
+
+}  // namespace engine
