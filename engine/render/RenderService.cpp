@@ -1,0 +1,45 @@
+#include "engine/render/RenderService.h"
+
+namespace engine {
+namespace {
+int g_width = 540, g_height = 960;
+float g_dpi = 96.0f;
+
+size_t Utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+}  // namespace
+
+int Screen::width() { return g_width; }
+int Screen::height() { return g_height; }
+float Screen::dpi() { return g_dpi; }
+void Screen::SetSize(int width, int height, float dpi) {
+    g_width = width;
+    g_height = height;
+    g_dpi = dpi;
+}
+
+void RenderService::Step(TickPhase phase) {
+    if (phase != TickPhase::Draw || !renderer_) return;
+    renderer_->Draw(Build());
+}
+
+void RenderService::AddContributor(int order, std::function<void(DrawList&)> fn) { contributors_.emplace(order, std::move(fn)); }
+
+glm::vec2 RenderService::MeasureText(const std::string& utf8, float fontSize, bool bold) const {
+    if (measurer_) return measurer_->Measure(utf8, fontSize, bold);
+    return {0.55f * fontSize * float(Utf8Length(utf8)), fontSize * 1.2f};
+}
+
+const DrawList& RenderService::Build() {
+    list_.Clear();
+    list_.screenWidth = Screen::width();
+    list_.screenHeight = Screen::height();
+    for (auto& [order, fn] : contributors_) fn(list_);
+    return list_;
+}
+
+}  // namespace engine
