@@ -1,0 +1,104 @@
+// Set-up documents: a bad file fails whole with one error naming file, object path and field.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/TypeRegistry.h"
+
+using namespace engine;
+
+namespace {
+struct Tuned : Behaviour {
+    int count = 0;
+    float speed = 1;
+    std::string label;
+    glm::vec3 offset{0};
+    Color tint;
+    std::vector<int> steps;
+    Ref<Transform> target;
+};
+}  // namespace
+
+IDLEPARK_REGISTER_COMPONENT(Tuned, Behaviour) {
+    t.Field("count", &Tuned::count);
+    t.Field("speed", &Tuned::speed);
+    t.Field("label", &Tuned::label);
+    t.Field("offset", &Tuned::offset);
+    t.Field("tint", &Tuned::tint);
+    t.Field("steps", &Tuned::steps);
+    t.Field("target", &Tuned::target);
+}
+
+struct BadCase {
+    const char* name;
+    const char* doc;
+    const char* message;
+};
+
+class SetupData : public ::testing::TestWithParam<BadCase> {
+protected:
+    Engine engine;
+};
+
+TEST_P(SetupData, BrokenDocumentGivesOneClearError) {
+    LogCapture log;
+    auto scene = SceneLoader::ParseSceneDocument(GetParam().doc, "Broken.json");
+    EXPECT_FALSE(scene);
+    ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(log.Entries()[0].text, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupData, ::testing::Values(
+    BadCase{"UnknownType", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]}]})",
+            "Broken.json: A/B: Nope: unknown component type"},
+    BadCase{"UnknownField", R"({"objects":[{"name":"A","components":[{"type":"Tuned","cuont":1}]}]})",
+            "Broken.json: A: Tuned.cuont: unknown field"},
+    BadCase{"WrongValueType", R"({"objects":[{"name":"A","components":[{"type":"Tuned","count":"three"}]}]})",
+            "Broken.json: A: Tuned.count: expected an integer, got a string"},
+    BadCase{"BrokenReference", R"({"objects":[{"name":"A","components":[{"type":"Tuned","target":"@A/Missing"}]}]})",
+            "Broken.json: A: Tuned.target: broken reference @A/Missing"},
+    BadCase{"BadVector", R"({"objects":[{"name":"A","transform":{"position":[1,2]}}]})",
+            "Broken.json: A: Transform.position: expected an array of 3 numbers, got an array"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The parser's own text follows; check the line's start.
+TEST(SetupDataText, InvalidJsonNamesTheFile) {
+    Engine engine;
+    LogCapture log;
+    EXPECT_FALSE(SceneLoader::ParseSceneDocument("{\"objects\":[", "Broken.json"));
+    ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(log.Entries()[0].text.rfind("Broken.json: not valid JSON", 0), 0u);
+}
+
+TEST(SetupDataText, FieldsLoadAndDumpRoundTrips) {
+    Engine engine;
+    auto scene = SceneLoader::ParseSceneDocument(R"({"objects":[{"name":"A","layer":3,
+        "transform":{"position":[1,2,3],"rotation":[0,90,0]},
+        "components":[{"type":"Tuned","count":4,"speed":2.5,"label":"hi","offset":[1,0,0],"tint":"#FF000080",
+                       "steps":[1,2,3],"target":"@A/Kid"}],
+        "children":[{"name":"Kid"}]}]})", "Good.json");
+    ASSERT_TRUE(scene);
+    GameObject* a = scene->roots[0].get();
+    auto* t = a->GetComponent<Tuned>();
+    EXPECT_EQ(t->count, 4);
+    EXPECT_FLOAT_EQ(t->speed, 2.5f);
+    EXPECT_EQ(t->label, "hi");
+    EXPECT_EQ(t->steps, (std::vector<int>{1, 2, 3}));
+    EXPECT_NEAR(t->tint.a, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(t->target.Get(), a->transform()->GetChild(0));
+    EXPECT_EQ(a->layer, 3);
+    EXPECT_FLOAT_EQ(a->transform()->localPosition.y, 2.0f);
+    Json dump = SceneLoader::DumpTree(*a);
+    EXPECT_EQ(dump["components"][0]["target"], "@A/Kid");
+    EXPECT_EQ(dump["components"][0]["count"], 4);
+}
+
+TEST(SetupDataText, NothingOfAFailedSceneLoadIsKept) {
+    Engine engine;
+    GameObject::Create("Existing");
+    LogCapture log;
+    EXPECT_FALSE(engine.LoadScene("scenes/DoesNotExist"));
+    EXPECT_NE(engine.activeScene().Find("Existing"), nullptr);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+}
