@@ -27,13 +27,27 @@ public:
             name = it->get<std::string>();
         }
         bool rect = parentIsRect || node.contains("rect");
-        auto go = MakeDetachedObject(name, rect);
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::unique_ptr<GameObject> go;
+        if (auto it = node.find("template"); it != node.end()) {
+            // An instance of a template: a copy of it stands here, and the node's own keys
+            // (name, active, transform, components, children) apply on top.
+            if (!it->is_string() || it->get<std::string>().rfind("#", 0) != 0)
+                Fail(path, "template", "expected a template reference \"#templates/Name\"");
+            GameObject* tpl = Resources::LoadTemplate(it->get<std::string>().substr(1));
+            if (!tpl) Fail(path, "template", "cannot load " + it->get<std::string>());
+            go = SceneLoader::CloneTree(*tpl);
+            if (node.contains("name")) go->name = name;
+            else path = parentPath.empty() ? go->name : parentPath + "/" + go->name;
+        } else {
+            go = MakeDetachedObject(name, rect);
+        }
+        rect = go->transform()->isRect();
 
         for (auto it = node.begin(); it != node.end(); ++it) {
             const std::string& key = it.key();
             const Json& v = it.value();
-            if (key == "name" || key == "children" || key == "components") continue;
+            if (key == "name" || key == "children" || key == "components" || key == "template") continue;
             if (key == "active") {
                 if (!v.is_boolean()) Fail(path, "active", "expected a boolean");
                 go->SetActive(v.get<bool>());

@@ -8,6 +8,8 @@
 //            "rect": {"anchorMin": [0,1], ..., "sizeDelta": [w,h]},    (makes a RectTransform)
 //            "components": [{"type": "Text", "enabled": true, <field>: <value>, ...}],
 //            "children": [ <node>, ... ]}
+//           "template": "#templates/Park"   (optional: the node is a copy of that template; its
+//                                            other keys apply on top, children are added)
 // Objects under a RectTransform get a RectTransform too.
 //
 // A bad document fails as a whole with one error line: "<file>: <object path>: <Type>.<field>:

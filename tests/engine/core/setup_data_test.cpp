@@ -5,6 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -101,4 +106,29 @@ TEST(SetupDataText, NothingOfAFailedSceneLoadIsKept) {
     EXPECT_FALSE(engine.LoadScene("scenes/DoesNotExist"));
     EXPECT_NE(engine.activeScene().Find("Existing"), nullptr);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+}
+
+TEST(SetupDataText, TemplateInstanceNodesAreCopiesWithOverridesAndReferencesResolveIntoThem) {
+    Engine engine;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("idlepark_tpl_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "templates");
+    {
+        std::ofstream(dir / "templates" / "Box.json")
+            << R"({"name":"Box","components":[{"type":"Tuned","count":7,"target":"@Box/Lid"}],"children":[{"name":"Lid"}]})";
+    }
+    Resources::SetRoot(dir);
+    auto scene = SceneLoader::ParseSceneDocument(R"({"objects":[
+        {"name":"Crate","template":"#templates/Box","transform":{"position":[5,0,0]}},
+        {"name":"User","components":[{"type":"Tuned","target":"@Crate/Lid"}]}]})", "Scene.json");
+    Resources::SetRoot(IDLEPARK_TEST_ASSETS);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(scene);
+    GameObject* crate = scene->roots[0].get();
+    EXPECT_EQ(crate->name, "Crate");
+    EXPECT_FLOAT_EQ(crate->transform()->localPosition.x, 5.0f);
+    auto* tuned = crate->GetComponent<Tuned>();
+    ASSERT_NE(tuned, nullptr);
+    EXPECT_EQ(tuned->count, 7);
+    EXPECT_EQ(tuned->target.Get(), crate->transform()->GetChild(0));  // into the copy, not the template
+    EXPECT_EQ(scene->roots[1]->GetComponent<Tuned>()->target.Get(), crate->transform()->GetChild(0));
 }
