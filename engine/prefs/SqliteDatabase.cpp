@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <utility>
 
 #include <fmt/format.h>
@@ -50,13 +51,33 @@ int RunFixed(sqlite3* db, std::string_view sql, std::string* firstValue = nullpt
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A non-empty file must start with the SQLite header. Checked before SQLite sees the file,
+// so a stranger's file and its -wal are moved aside exactly as they were.
+bool HasForeignHeader(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;  // missing, or SQLite will report why it cannot open it
+    static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    char head[sizeof kHeader] = {};
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return n > 0 && (n < ssize_t(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0);
+}
+
 Attempt TryOpen(const fs::path& path, std::string_view schema, Connection& conn, std::string& reason) {
     const bool existed = fs::exists(path);
+    if (existed && HasForeignHeader(path)) {
+        reason = "no SQLite header";
+        return Attempt::Damaged;
+    }
     int rc = sqlite3_open_v2(path.c_str(), &conn.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         reason = conn.db ? sqlite3_errmsg(conn.db) : sqlite3_errstr(rc);
         return Attempt::Failed;
     }
+    // Until the file has passed its checks, closing must not checkpoint the WAL into it:
+    // a damaged file is moved aside as it was found.
+    sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_extended_result_codes(conn.db, 1);
     sqlite3_busy_timeout(conn.db, kBusyTimeoutMs);
     if (sqlite3_db_readonly(conn.db, "main") == 1) {
@@ -96,6 +117,7 @@ Attempt TryOpen(const fs::path& path, std::string_view schema, Connection& conn,
     if ((rc = RunFixed(conn.db, "COMMIT")) != SQLITE_OK) return fail(rc);
 
     if (!existed) SyncDirectory(path.parent_path());
+    sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return Attempt::Ok;
 }
 
