@@ -1,0 +1,21 @@
+#pragma once
+// Delivers the SDK stand-ins' queued callbacks on the main thread at the start of each frame
+// (the first phase of the tick). Made on first use: Engine::Current().Get<sdk::SdkEvents>().
+#include <functional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace sdk {
+
+class SdkEvents final : public engine::EngineService {
+public:
+    void Step(engine::TickPhase phase) override;
+    // Another SDK's delivery step, run after the analytics one.
+    void AddPump(std::function<void()> pump) { pumps_.push_back(std::move(pump)); }
+
+private:
+    std::vector<std::function<void()>> pumps_;
+};
+
+}  // namespace sdk
