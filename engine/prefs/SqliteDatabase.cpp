@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -33,6 +34,14 @@ void SyncDirectory(const fs::path& dir) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// SQLite's message, with the operating system's reason when there is one
+// ("unable to open database file (Not a directory)").
+std::string Describe(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    if (const int err = sqlite3_system_errno(db); err != 0) text += fmt::format(" ({})", std::strerror(err));
+    return text;
 }
 
 struct Connection {
@@ -70,9 +79,20 @@ Attempt TryOpen(const fs::path& path, std::string_view schema, Connection& conn,
         reason = "no SQLite header";
         return Attempt::Damaged;
     }
+    // The journal files are made beside the store, so its folder must take new files.
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        reason = fmt::format("{} is not a folder", folder.string());
+        return Attempt::Failed;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        reason = fmt::format("cannot write in {} ({})", folder.string(), std::strerror(errno));
+        return Attempt::Failed;
+    }
     int rc = sqlite3_open_v2(path.c_str(), &conn.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        reason = conn.db ? sqlite3_errmsg(conn.db) : sqlite3_errstr(rc);
+        reason = conn.db ? Describe(conn.db) : sqlite3_errstr(rc);
         return Attempt::Failed;
     }
     // Until the file has passed its checks, closing must not checkpoint the WAL into it:
@@ -85,7 +105,7 @@ Attempt TryOpen(const fs::path& path, std::string_view schema, Connection& conn,
         return Attempt::Failed;
     }
     auto fail = [&](int code) {
-        reason = sqlite3_errmsg(conn.db);
+        reason = Describe(conn.db);
         return IsDamage(code) ? Attempt::Damaged : Attempt::Failed;
     };
 

@@ -125,8 +125,16 @@ TEST_F(SqlitePrefsTest, SecondDamageInTheSameSecondGetsItsOwnName) {
 TEST_F(SqlitePrefsTest, UnwritableFolderFailsTheOpenWithAnErrorNamingTheFile) {
     WriteFile(dir_ / "plain-file", "x");
     const fs::path readOnlyDir = dir_ / "read-only";
+    const fs::path readOnlyDirWithStore = dir_ / "read-only-with-store";
+    const fs::path readOnlyFile = dir_ / "read-only-file" / "prefs.sqlite3";
+    for (const fs::path& store : {readOnlyDirWithStore / "prefs.sqlite3", readOnlyFile}) {
+        fs::create_directory(store.parent_path());
+        SqlitePrefs::Open(store).prefs->Set("a", 1);
+    }
     fs::create_directory(readOnlyDir);
     fs::permissions(readOnlyDir, fs::perms(0555));
+    fs::permissions(readOnlyDirWithStore, fs::perms(0555));
+    fs::permissions(readOnlyFile, fs::perms(0444));
     const bool chmodStopsWrites = ::access(readOnlyDir.c_str(), W_OK) != 0;
 
     struct Case {
@@ -137,6 +145,8 @@ TEST_F(SqlitePrefsTest, UnwritableFolderFailsTheOpenWithAnErrorNamingTheFile) {
     const Case cases[] = {
         {"parent is a regular file", dir_ / "plain-file" / "prefs.sqlite3", true},
         {"read-only folder", readOnlyDir / "prefs.sqlite3", chmodStopsWrites},
+        {"read-only folder holding a store", readOnlyDirWithStore / "prefs.sqlite3", chmodStopsWrites},
+        {"read-only file", readOnlyFile, chmodStopsWrites},
     };
     for (const Case& c : cases) {
         if (!c.applies) continue;
