@@ -99,6 +99,10 @@ TEST(PrefsCrash, KilledWriterLeavesExactlyTheReturnedWrites) {
     std::string pattern = (fs::temp_directory_path() / "idlepark-prefs-crash-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
+    struct RemoveOnExit {
+        fs::path path;
+        ~RemoveOnExit() { fs::remove_all(path); }
+    } cleanup{dir};
     const fs::path file = dir / SqlitePrefs::kFileName;
 
     std::mt19937 rng(20261223);
@@ -148,7 +152,6 @@ TEST(PrefsCrash, KilledWriterLeavesExactlyTheReturnedWrites) {
     EXPECT_GT(roundsWithProgress, kRounds / 2) << "most rounds should get some writes done before the kill";
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
-    fs::remove_all(dir);
 }
 
 }  // namespace
