@@ -1,0 +1,190 @@
+#include "text/BigNumber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/text/NumberFormat.h"
+
+using engine::Decimal;
+
+namespace {
+
+constexpr int kMaxIndexGap = 7;  // beyond this difference of indices the smaller operand vanishes
+
+std::array<std::string, 130> MakeSuffixTable() {
+    std::array<std::string, 130> table;
+    for (int i = 0; i < 130; ++i) {
+        if (i < 26) table[std::size_t(i)] = std::string(1, char('a' + i));
+        else table[std::size_t(i)] = std::string{char('a' + i / 26 - 1), char('a' + i % 26)};
+    }
+    return table;
+}
+
+Decimal TimesThousands(Decimal value, int count) {
+    for (int i = 0; i < count; ++i) value *= 1000;
+    return value;
+}
+
+std::string Grouped(const Decimal& value, std::string_view format) {
+    return engine::FormatValue(value, format).text;
+}
+
+BigNumber Normalised(const Decimal& num, int suffixIdx) {
+    BigNumber r;
+    r.num = num;
+    r.suffixIdx = suffixIdx;
+    r.MakeSuffix();
+    return r;
+}
+
+}  // namespace
+
+const std::array<std::string, 130> BigNumber::suffix = MakeSuffixTable();
+
+BigNumber::BigNumber(int v) : num(v) { MakeSuffix(); }
+BigNumber::BigNumber(std::int64_t v) : num(v) { MakeSuffix(); }
+BigNumber::BigNumber(const Decimal& v) : num(v) { MakeSuffix(); }
+BigNumber::BigNumber(double v) : num(Decimal::FromDouble(v)) { MakeSuffix(); }
+BigNumber::BigNumber(float v) : num(Decimal::FromFloat(v)) { MakeSuffix(); }
+
+BigNumber::BigNumber(std::string_view v) {
+    const std::string_view original = v;
+    auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (!v.empty() && letter(v.back())) suffixIdx = v.back() - 'a' + 1;
+    if (v.size() >= 2) {
+        const char before = v[v.size() - 2];
+        if (before >= 'a' && before <= 'd') suffixIdx += 26 * (before - 'a' + 1);
+    }
+    if (suffixIdx > 26) v.remove_suffix(2);
+    else if (suffixIdx > 0) v.remove_suffix(1);
+    std::optional<Decimal> parsed = Decimal::Parse(v);
+    if (!parsed) {
+        engine::Debug::LogErrorFormat("BigNumber: \"{}\" is not a number; zero is used", original);
+        suffixIdx = 0;
+        return;
+    }
+    num = *parsed;
+    MakeSuffix();
+}
+
+BigNumber BigNumber::LongStringToBigNumber(std::string_view str) {
+    if (str.size() < 4) return BigNumber(str);
+    const std::size_t length = str.size();
+    const std::size_t entry = (length - 1) / 3 - 1;
+    if (entry >= suffix.size()) {
+        engine::Debug::LogErrorFormat("LongStringToBigNumber: {} digits exceed the suffix table; zero is used", length);
+        return BigNumber();
+    }
+    BigNumber r(std::string(str.substr(0, 3)) + suffix[entry]);
+    if (length % 3 == 1) r = r / 100.0f;
+    else if (length % 3 == 2) r = r / 10.0f;
+    return r;
+}
+
+BigNumber::operator Decimal() const { return TimesThousands(num, suffixIdx); }
+
+BigNumber::operator float() const {
+    // A decimal holds up to about 7.9e28, a float up to 3.4e38: beyond index 8 go through double.
+    if (suffixIdx <= 8) return TimesThousands(num, suffixIdx).ToFloat();
+    return float(num.ToDouble() * std::pow(1000.0, suffixIdx));
+}
+
+BigNumber::operator int() const { return TimesThousands(num, suffixIdx).ToInt32(); }
+
+void BigNumber::MakeSuffix() {
+    for (;;) {
+        if (num >= 1000) {
+            num /= 1000;
+            ++suffixIdx;
+            continue;
+        }
+        if (suffixIdx <= 0) return;
+        if (num < 0) {
+            num *= 1000;
+            --suffixIdx;
+            continue;
+        }
+        break;
+    }
+    while (num < 1 && suffixIdx > 0) {
+        num *= 1000;
+        --suffixIdx;
+    }
+}
+
+BigNumber operator+(const BigNumber& a, const BigNumber& b) {
+    if (b.suffixIdx < a.suffixIdx - kMaxIndexGap) return a;
+    if (a.suffixIdx < b.suffixIdx - kMaxIndexGap) return b;
+    const int index = std::min(a.suffixIdx, b.suffixIdx);
+    return Normalised(TimesThousands(a.num, a.suffixIdx - index) + TimesThousands(b.num, b.suffixIdx - index), index);
+}
+
+BigNumber operator-(const BigNumber& a, const BigNumber& b) {
+    if (b.suffixIdx < a.suffixIdx - kMaxIndexGap) return a;
+    if (a.suffixIdx < b.suffixIdx - kMaxIndexGap) return Normalised(-b.num, b.suffixIdx);
+    const int index = std::min(a.suffixIdx, b.suffixIdx);
+    return Normalised(TimesThousands(a.num, a.suffixIdx - index) - TimesThousands(b.num, b.suffixIdx - index), index);
+}
+
+BigNumber operator*(const BigNumber& a, int b) { return Normalised(a.num * Decimal(b), a.suffixIdx); }
+BigNumber operator*(const BigNumber& a, float b) { return Normalised(a.num * Decimal::FromFloat(b), a.suffixIdx); }
+BigNumber operator*(const BigNumber& a, const Decimal& b) { return Normalised(a.num * b, a.suffixIdx); }
+BigNumber operator/(const BigNumber& a, float b) { return Normalised(a.num / Decimal::FromFloat(b), a.suffixIdx); }
+
+BigNumber operator/(const BigNumber& a, const BigNumber& b) {
+    Decimal dividend = a.num, divisor = b.num;
+    if (a.suffixIdx >= b.suffixIdx) dividend = TimesThousands(dividend, a.suffixIdx - b.suffixIdx);
+    else divisor = TimesThousands(divisor, b.suffixIdx - a.suffixIdx);
+    if (divisor.IsZero()) return BigNumber();
+    return Normalised(dividend / divisor, 0);
+}
+
+bool operator==(const BigNumber& a, const BigNumber& b) { return a.num == b.num && a.suffixIdx == b.suffixIdx; }
+
+bool operator<(const BigNumber& a, const BigNumber& b) {
+    if (a.suffixIdx != b.suffixIdx) return a.suffixIdx < b.suffixIdx;
+    return a.num < b.num;
+}
+
+int BigNumber::CompareTo(const BigNumber& obj) const {
+    if (*this > obj) return 1;
+    if (*this == obj) return 0;
+    return -1;
+}
+
+std::string BigNumber::GetSuffixText() const {
+    if (suffixIdx <= 0 || suffixIdx > int(suffix.size())) return "";
+    return suffix[std::size_t(suffixIdx - 1)];
+}
+
+std::string BigNumber::ToString() const {
+    if (suffixIdx == 0) return Grouped(num, "N0");
+    std::string s = Grouped(num, "N3");
+    s.resize(s.size() - 2);
+    return s + GetSuffixText();
+}
+
+std::string BigNumber::ToString(int dp) const {
+    if (suffixIdx == 0) return Grouped(num, "N0");
+    if (dp < 0 || dp > 3) {
+        engine::Debug::LogErrorFormat("BigNumber.ToString: {} decimals is outside 0 to 3; clamped", dp);
+        dp = std::clamp(dp, 0, 3);
+    }
+    std::string s = Grouped(num, "N3");
+    s.resize(s.size() - 4 + std::size_t(dp) + (dp != 0 ? 1 : 0));
+    return s + GetSuffixText();
+}
+
+std::string BigNumber::ToStringForSave() const { return num.ToString() + GetSuffixText(); }
+
+std::string BigNumber::ToPrettyString() const {
+    if (suffixIdx == 0) return Grouped(num, "N0");
+    const std::string s = Grouped(num, "N3");
+    std::size_t n = 4;
+    if (s.size() == 5) n = s[2] == '0' && s[3] == '0' ? 1 : 4;
+    else if (s.size() == 6) n = s[3] == '0' ? 2 : 4;
+    else if (s.size() == 7) n = 3;
+    return s.substr(0, n) + GetSuffixText();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Static helpers over types: the audio channel name of a music kind and a comma-joined list
+// of integers. Stateless.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace Qo {
+// Defined by the sound layer: NONE 0, BG 1, MUTE 2.
+enum class eBGMType : std::int32_t;
+}  // namespace Qo
+
+class TypeAsist {
+public:
+    // "BG" for BG, otherwise the value's own name ("NONE", "MUTE"); the decimal text of a
+    // number outside the enumeration.
+    static std::string ToName(Qo::eBGMType type);
+    // The integers as decimal text joined with "," and no blanks: {1, 20, -3} -> "1,20,-3".
+    static std::string ToIntString(std::span<const std::int32_t> value);
+};

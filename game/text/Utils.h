@@ -1,0 +1,112 @@
+#pragma once
+// Class-wide utilities: time texts, time stamps and the daily rule (Utils_time.cpp); number
+// texts, a character replacement, JSON conversions and small vector helpers (Utils_text.cpp);
+// a list shuffle and a version comparison (Utils_misc.cpp); the directory archive
+// (Utils_archive.cpp). Main thread only: the shared text builder is not guarded.
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Random.h"
+#include "text/WebForm.h"
+
+struct gzFile_s;  // zlib's gzip stream
+
+class Utils {
+public:
+    static const engine::DateTime Epoch;  // 1970-01-01 00:00:00, universal time
+    static inline std::string tempStringBuilder;                      // cleared before each use
+    static inline const std::string strCurrencyHeader = "{0:#,0}";
+
+    // ---- time ----
+    // Countdown text: "00:00" for 0 or less; otherwise "[dD:][hh:]mm:ss", the day part from a
+    // whole day on, the hour part only when the hours within the day are not 0:
+    // 59 -> "00:59", 3600 -> "01:00:00", 90061 -> "1D:01:01:01", 176400 -> "2D:01:00:00".
+    static std::string GetReplaceTime3(std::int64_t second);
+    // Clock text: "mm:ss" below an hour, "hh:mm:ss" below a day, else "d" + "d:hh:mm:ss":
+    // 3599 -> "59:59", 90061 -> "1d:01:01:01".
+    static std::string GetTimeFormat(int time);
+    // The daily rule: true when `oldDateTime` (local wall time) lies before the present local
+    // time on another calendar date; false when it is at or after the present.
+    static bool IsDifferentDay(const engine::DateTime& oldDateTime);
+    // Whole seconds from Epoch to `value` (toward zero), saturated to the int range. The
+    // value's frame (local or universal) is not converted.
+    static int ConvertToTimestamp(const engine::DateTime& value);
+    static float ConvertToTimestampDouble(const engine::DateTime& value);
+    // Epoch plus the given seconds, universal time (to the microsecond).
+    static engine::DateTime UnixTimeStampToDateTime(double unixTimeStamp);
+
+    // ---- text ----
+    // "0" for 0, otherwise the digits grouped by thousands: 1234567 -> "1,234,567".
+    static std::string GetThousandCommaText(int data);
+    // The number in the format strCurrencyHeader ("{0:#,0}"): 1234567 -> "1,234,567",
+    // 0 -> "0", 1234.5 -> "1,235" (halves away from zero). Built in tempStringBuilder.
+    static std::string GetCurrencyNumberString(int number);
+    static std::string GetCurrencyNumberString(unsigned int number);
+    static std::string GetCurrencyNumberString(double number);
+    // `value` with the character (code point) at `index` replaced by `newchar`; `value`
+    // itself when `index` is negative or at or past its end.
+    static std::string StringReplaceAt(std::string_view value, int index, char32_t newchar);
+    // The members of a JSON object; empty (with an error logged) for malformed text or another
+    // kind of JSON value.
+    static std::map<std::string, nlohmann::json> JsonToDict(std::string_view strInputJson);
+    // One field per non-null member, the value as text (texts as they are, true/false as
+    // "True"/"False", numbers in the general format, objects and arrays as compact JSON).
+    // A form that would be empty gets the single field "this post is null" = 0.
+    static WebForm JsonToWebForm(std::string_view strInputJson);
+
+    static glm::vec3 ConvertVect2ToVect3(const glm::vec2& value);  // (x, y, 1)
+    // The quadratic Bézier point through three points; t is clamped to [0, 1].
+    static glm::vec3 Bezier(float t, const glm::vec3& startPos, const glm::vec3& pointPos, const glm::vec3& TargetPos);
+
+    // ---- misc ----
+    // Fisher-Yates from the end on the engine's random generator (seed it for a reproducible
+    // order); nothing for an absent list.
+    template <class T>
+    static void Shuffle(std::vector<T>* list) {
+        if (list == nullptr) return;
+        for (std::size_t n = list->size(); n >= 2; --n) {
+            const auto k = std::size_t(engine::Random::Range(0, int(n)));
+            std::iter_swap(list->begin() + std::ptrdiff_t(k), list->begin() + std::ptrdiff_t(n - 1));
+        }
+    }
+    template <class T>
+    static void Shuffle(std::vector<T>& list) {
+        Shuffle(&list);
+    }
+    // Whether the system version in `operatingSystem` (the device's description, e.g.
+    // "iOS 12.1.2" or "iPhone OS 12.1.2") is at least `targetVersion` ("12.1"), comparing
+    // major, minor and patch; missing or non-numeric parts count as 0.
+    static bool IsEqualOrHighlIOSVersion(std::string_view targetVersion, std::string_view operatingSystem);
+
+    // ---- directory archive ----
+    // One gzip stream of entries, each: name length (int32 LE, UTF-16 units), the relative
+    // path as UTF-16LE, data length (int32 LE), the bytes. No header, count or trailer.
+    //
+    // Every regular file below `sInDir` (symbolic links are not followed) goes in, in path
+    // order; the archive itself is left out when it lies inside. The archive is written to a
+    // temporary file beside `sOutFile` and renamed over it when complete. Failures (missing
+    // directory, unreadable file, a file of 2 GiB or more, disk full) throw std::runtime_error
+    // naming the path; the output is then left as it was.
+    static void CompressDirectory(const std::filesystem::path& sInDir, const std::filesystem::path& sOutFile);
+    // Writes the entry of the file `sRelativePath` under `sDir`.
+    static void CompressFile(const std::filesystem::path& sDir, const std::string& sRelativePath, gzFile_s* zipStream);
+    // Writes every entry of the archive under `sDir`, creating directories as needed and
+    // overwriting files. An entry named by an absolute path, with ".." parts that lead outside
+    // `sDir`, or through a symbolic link that does, is skipped with a warning. A damaged
+    // archive (not gzip, cut short, negative lengths, lengths past the end of the stream)
+    // throws std::runtime_error naming the entry; entries before it stay written, and no
+    // partial file is left.
+    static void DecompressToDirectory(const std::filesystem::path& sCompressedFile, const std::filesystem::path& sDir);
+    // Reads one entry; false at the end of the archive.
+    static bool DecompressFile(const std::filesystem::path& sDir, gzFile_s* zipStream);
+};

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "text/BigNumber.h"
+
+using engine::Decimal;
+
+namespace {
+
+Decimal D(const char* text) { return *Decimal::Parse(text); }
+
+// Checks the held form, not only the value: normalisation is part of the contract.
+void ExpectHeld(const BigNumber& n, const char* num, int suffixIdx) {
+    EXPECT_EQ(n.num, D(num)) << "num is " << n.num.ToString();
+    EXPECT_EQ(n.suffixIdx, suffixIdx) << "for num " << n.num.ToString();
+}
+
+BigNumber Held(const char* num, int suffixIdx) {
+    BigNumber n;
+    n.num = D(num);
+    n.suffixIdx = suffixIdx;
+    return n;
+}
+
+}  // namespace
+
+TEST(BigNumber, SuffixTableRunsFromAToDz) {
+    EXPECT_EQ(BigNumber::suffix[0], "a");
+    EXPECT_EQ(BigNumber::suffix[25], "z");
+    EXPECT_EQ(BigNumber::suffix[26], "aa");
+    EXPECT_EQ(BigNumber::suffix[51], "az");
+    EXPECT_EQ(BigNumber::suffix[52], "ba");
+    EXPECT_EQ(BigNumber::suffix[129], "dz");
+    EXPECT_EQ(Held("1", 130).GetSuffixText(), "dz");
+    EXPECT_EQ(Held("1", 131).GetSuffixText(), "");
+    EXPECT_EQ(Held("1", 0).GetSuffixText(), "");
+}
+
+TEST(BigNumber, ConstructionNormalises) {
+    ExpectHeld(BigNumber(1000), "1", 1);
+    ExpectHeld(BigNumber(999999), "999.999", 1);
+    ExpectHeld(BigNumber(0.5), "0.5", 0);
+    ExpectHeld(BigNumber(0.5f), "0.5", 0);
+    ExpectHeld(BigNumber(std::int64_t(1234567890123)), "1.234567890123", 4);
+    ExpectHeld(BigNumber(D("-123456789")), "-123456789", 0);
+    ExpectHeld(BigNumber(), "0", 0);
+
+    BigNumber n = Held("0.5", 3);
+    n.MakeSuffix();
+    ExpectHeld(n, "500", 2);
+    n = Held("-5", 3);
+    n.MakeSuffix();
+    ExpectHeld(n, "-5000000000", 0);
+    n = Held("0", 4);
+    n.MakeSuffix();
+    ExpectHeld(n, "0", 0);
+}
+
+TEST(BigNumber, ParsesWhatToStringForSaveWrites) {
+    ExpectHeld(BigNumber(std::string_view("1.5a")), "1.5", 1);
+    ExpectHeld(BigNumber(std::string_view("12ab")), "12", 28);
+    ExpectHeld(BigNumber(std::string_view("250")), "250", 0);
+    ExpectHeld(BigNumber(std::string_view("1500a")), "1.5", 2);
+    ExpectHeld(BigNumber(std::string_view("-42")), "-42", 0);
+    for (const BigNumber& n : {BigNumber(std::string_view("12.345b")), Held("7.5", 130), BigNumber(-12)}) {
+        BigNumber back(n.ToStringForSave());
+        EXPECT_EQ(back, n) << n.ToStringForSave();
+    }
+    EXPECT_EQ(Held("1.5", 1).ToStringForSave(), "1.5a");
+    EXPECT_EQ((BigNumber(std::string_view("1.5a")) * 1000).ToStringForSave(), "1.5b");
+
+    engine::LogCapture log;
+    ExpectHeld(BigNumber(std::string_view("abc")), "0", 0);
+    ExpectHeld(BigNumber(std::string_view("")), "0", 0);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
+}
+
+TEST(BigNumber, LongStringKeepsTheFirstThreeDigits) {
+    ExpectHeld(BigNumber::LongStringToBigNumber("999"), "999", 0);
+    ExpectHeld(BigNumber::LongStringToBigNumber("1234"), "1.23", 1);
+    ExpectHeld(BigNumber::LongStringToBigNumber("12345"), "12.3", 1);
+    ExpectHeld(BigNumber::LongStringToBigNumber("123456"), "123", 1);
+    ExpectHeld(BigNumber::LongStringToBigNumber("1234567"), "1.23", 2);
+    ExpectHeld(BigNumber::LongStringToBigNumber("1999999"), "1.99", 2);
+    ExpectHeld(BigNumber::LongStringToBigNumber(std::string(393, '9')), "999", 130);
+    engine::LogCapture log;
+    ExpectHeld(BigNumber::LongStringToBigNumber(std::string(394, '9')), "0", 0);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+}
+
+TEST(BigNumber, AddsAndSubtractsAcrossIndices) {
+    const BigNumber oneA = Held("1", 1), oneB = Held("1", 2);
+    ExpectHeld(oneA + 1, "1.001", 1);
+    ExpectHeld(1 + oneA, "1.001", 1);
+    ExpectHeld(oneB + 1, "1.000001", 2);
+    ExpectHeld(Held("1", 7) + 1, "1.000000000000000000001", 7);
+    ExpectHeld(Held("1", 8) + 1, "1", 8);  // indices more than 7 apart: the smaller vanishes
+    ExpectHeld(Held("1", 9) + 1, "1", 9);
+    ExpectHeld(BigNumber(1) + Held("5", 9), "5", 9);
+    ExpectHeld(Held("999.5", 1) + Held("0.5", 1), "1", 2);
+    ExpectHeld(oneA - Held("2", 1), "-1000", 0);
+    ExpectHeld(oneB - 1, "999.999", 1);
+    ExpectHeld(Held("5", 9) - 1, "5", 9);
+    ExpectHeld(BigNumber(1) - Held("5", 8), "-5000000000000000000000000", 0);
+    // The negation of a value with a large index does not fit the decimal mantissa.
+    EXPECT_THROW(BigNumber(1) - Held("5", 26), std::overflow_error);
+}
+
+TEST(BigNumber, MultipliesAndDivides) {
+    const BigNumber oneAndHalfA = Held("1.5", 1);
+    ExpectHeld(oneAndHalfA * 2, "3.0", 1);
+    ExpectHeld(2 * oneAndHalfA, "3", 1);
+    ExpectHeld(BigNumber(500) * 3, "1.5", 1);
+    ExpectHeld(Held("1", 1) * 0.5f, "500", 0);
+    ExpectHeld(0.5f * Held("1", 1), "500", 0);
+    ExpectHeld(Held("1", 1) * D("1.5"), "1.5", 1);
+    ExpectHeld(Held("3", 1) / 2.0f, "1.5", 1);
+    ExpectHeld(Held("1", 2) / 4.0f, "250", 1);
+    ExpectHeld(Held("1", 1) / Held("2", 1), "0.5", 0);
+    ExpectHeld(Held("1", 3) / Held("2", 1), "500", 1);
+    ExpectHeld(Held("1", 1) / Held("2", 3), "0.0000005", 0);
+    ExpectHeld(BigNumber(5) / BigNumber(0), "0", 0);
+    ExpectHeld(BigNumber(6) / BigNumber(-2), "-3", 0);
+    EXPECT_THROW(BigNumber(5) / 0.0f, std::domain_error);
+}
+
+TEST(BigNumber, Compares) {
+    EXPECT_TRUE(Held("1.5", 1) == Held("1.50", 1));
+    EXPECT_FALSE(Held("1.5", 1) != Held("1.50", 1));
+    EXPECT_TRUE(Held("1", 1) > 999);
+    EXPECT_TRUE(Held("1", 2) > Held("999.999", 1));
+    EXPECT_TRUE(BigNumber(-5) < Held("1", 1));
+    EXPECT_TRUE(BigNumber(-5) < BigNumber(-4));
+    EXPECT_TRUE(BigNumber(3) <= BigNumber(3));
+    EXPECT_TRUE(BigNumber(3) >= BigNumber(3));
+    EXPECT_FALSE(BigNumber(3) > BigNumber(3));
+    EXPECT_EQ(Held("2", 1).CompareTo(Held("1", 1)), 1);
+    EXPECT_EQ(Held("1", 1).CompareTo(BigNumber(1000)), 0);
+    EXPECT_EQ(BigNumber(999).CompareTo(Held("1", 1)), -1);
+}
+
+TEST(BigNumber, ConvertsOutWithoutChangingItself) {
+    const BigNumber n = Held("1.5", 3);
+    EXPECT_EQ(Decimal(n), D("1500000000"));
+    ExpectHeld(n, "1.5", 3);
+    EXPECT_EQ(float(n), 1.5e9f);
+    EXPECT_EQ(int(n), 1500000000);
+    EXPECT_EQ(int(BigNumber(-2.5)), -2);
+    EXPECT_FLOAT_EQ(float(Held("1", 10)), 1e30f);
+    EXPECT_THROW((void)int(Held("3", 3)), std::overflow_error);
+}
+
+TEST(BigNumber, TextForms) {
+    EXPECT_EQ(BigNumber(1500).ToString(), "1.5a");
+    EXPECT_EQ(Held("12.345", 2).ToString(), "12.3b");
+    EXPECT_EQ(BigNumber(999).ToString(), "999");
+    EXPECT_EQ(BigNumber(-1234567).ToString(), "-1,234,567");
+    EXPECT_EQ(BigNumber(D("0.5")).ToString(), "1");  // N0 rounds halves away from zero
+
+    const BigNumber n = Held("12.345", 2);
+    EXPECT_EQ(n.ToString(0), "12b");
+    EXPECT_EQ(n.ToString(1), "12.3b");
+    EXPECT_EQ(n.ToString(2), "12.34b");
+    EXPECT_EQ(n.ToString(3), "12.345b");
+    EXPECT_EQ(BigNumber(999).ToString(2), "999");
+
+    struct Pretty {
+        int value;
+        const char* text;
+    };
+    const Pretty pretty[] = {{1000, "1a"},     {1004, "1a"},       {1050, "1.05a"}, {1500, "1.50a"},
+                             {12000, "12a"},   {12045, "12a"},     {12345, "12.3a"}, {123456, "123a"},
+                             {999, "999"},     {2500000, "2.50b"}};
+    for (const Pretty& p : pretty) EXPECT_EQ(BigNumber(p.value).ToPrettyString(), p.text) << p.value;
+}
