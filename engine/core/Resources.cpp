@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
@@ -42,13 +43,20 @@ const std::filesystem::path& Resources::Root() { return S().root; }
 
 std::optional<std::filesystem::path> Resources::Locate(std::string_view path) {
     if (path.empty() || !SafeRelative(path)) return std::nullopt;
-    std::filesystem::path base = S().root / std::filesystem::path(path);
+    std::vector<std::filesystem::path> roots{S().root};
+#ifdef IDLEPARK_GENERATED_ASSETS
+    // Assets the build makes (the synthesised sounds), under the build tree.
+    roots.emplace_back(IDLEPARK_GENERATED_ASSETS);
+#endif
     std::error_code ec;
-    if (std::filesystem::is_regular_file(base, ec)) return base;
-    for (const char* ext : {".csv", ".json", ".txt", ".svg", ".wav"}) {
-        std::filesystem::path p = base;
-        p += ext;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+    for (const auto& root : roots) {
+        std::filesystem::path base = root / std::filesystem::path(path);
+        if (std::filesystem::is_regular_file(base, ec)) return base;
+        for (const char* ext : {".csv", ".json", ".txt", ".svg", ".wav"}) {
+            std::filesystem::path p = base;
+            p += ext;
+            if (std::filesystem::is_regular_file(p, ec)) return p;
+        }
     }
     return std::nullopt;
 }

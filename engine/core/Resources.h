@@ -3,6 +3,8 @@
 //   Resources::LoadText("LocalSpec/CharacterData")  -> assets/LocalSpec/CharacterData.csv
 //   Resources::LoadTemplate("templates/Icon")        -> assets/templates/Icon.json, as a template
 // Templates are loaded once and kept; they are never alive (no hooks, not found by queries).
+// A path missing under the root is looked up in the build's generated assets too
+// (IDLEPARK_GENERATED_ASSETS, <build>/assets: the synthesised sounds).
 #include <filesystem>
 #include <optional>
 #include <string>
