@@ -14,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "data/ZuData.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 
 namespace {
@@ -98,6 +101,34 @@ void BM_SqlitePrefsSetString(benchmark::State& state) {
     state.counters["ratio"] = prefsSeconds / fsyncSeconds;
 }
 BENCHMARK(BM_SqlitePrefsSetString)->Unit(benchmark::kMicrosecond);
+
+// One currency change end to end, as a tap pays it: the store's update, the player record's
+// JSON text and its durable write, against the same plain write + fsync (counter ratio).
+void BM_CurrencyChangeEndToEnd(benchmark::State& state) {
+    engine::Debug::SetConsoleEnabled(false);
+    ScratchDir dir;
+    engine::SqlitePrefs::OpenResult opened = engine::SqlitePrefs::Open(dir.Path() / engine::SqlitePrefs::kFileName);
+    if (!opened) {
+        state.SkipWithError(opened.error.c_str());
+        return;
+    }
+    engine::Prefs::SetBackend(std::move(opened.prefs));
+    {
+        engine::Engine engine;
+        ZuData* store = engine::GameObject::Create("ZuData")->AddComponent<ZuData>();
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) store->SaveGold(1);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const double changeSeconds = elapsed.count() / double(state.iterations());
+        const double fsyncSeconds = SyncedWriteSeconds(dir.Path() / "plain.json", Sync::Fsync,
+                                                       std::min(int(state.iterations()), 1000));
+        state.counters["change_us"] = changeSeconds * 1e6;
+        state.counters["fsync_write_us"] = fsyncSeconds * 1e6;
+        state.counters["ratio"] = changeSeconds / fsyncSeconds;
+    }
+    engine::Prefs::SetBackend(nullptr);
+}
+BENCHMARK(BM_CurrencyChangeEndToEnd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
