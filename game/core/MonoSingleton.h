@@ -1,0 +1,52 @@
+#pragma once
+// Base of the scene singletons: a behaviour on a scene object, reached through the class-wide
+// Instance(). The first instance whose creation step runs (or that Instance() finds first)
+// stays registered; any later one destroys its own object at the end of the frame.
+//
+//   class ZuData : public MonoSingleton<ZuData> { void Awake() override { MonoSingleton::Awake(); ... } };
+//   ZuData::Instance()->SaveGold(10);
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+template <class T>
+class MonoSingleton : public engine::Behaviour {
+public:
+    // The registered instance. When none is registered (or its object has been destroyed) the
+    // scene is searched for an active T; when there is none, a hidden object carrying a new T is
+    // made (its creation step runs at once). Never null while an engine is current.
+    static T* Instance();
+
+    // The creation step. Derived classes that override it call this to register.
+    void Awake() override;
+
+protected:
+    // Held as a handle: reads empty once the registered object is destroyed.
+    static inline engine::Ref<T> _instance;
+};
+
+template <class T>
+T* MonoSingleton<T>::Instance() {
+    if (!_instance) {
+        _instance = engine::FindObjectOfType<T>();
+        if (!_instance) {
+            engine::GameObject* go = engine::GameObject::Create("");
+            go->hideFlags = engine::HideFlags_HideAndDontSave;
+            T* made = go->AddComponent<T>();
+            // The creation step normally registers it; a derived step that skips the base
+            // registration still gets the object it asked for.
+            if (!_instance) _instance = made;
+        }
+    }
+    return _instance.Get();
+}
+
+template <class T>
+void MonoSingleton<T>::Awake() {
+    T* self = static_cast<T*>(this);
+    if (_instance && _instance.Get() != self) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    _instance = self;
+}
