@@ -1,0 +1,14 @@
+#pragma once
+// A monster kind of the same table family; no table of the game carries it.
+#include <string>
+
+#include "data/CsvColumns.h"
+
+struct MonsterSpec {
+    int Index = 0;              // unique key of the row
+    std::string Name;           // display name
+    int Hp = 0;                 // hit points
+    int Atk = 0;                // attack
+
+    static void Columns(CsvColumns<MonsterSpec>& c);
+};
