@@ -179,7 +179,10 @@ std::string Scientific(const Number& n, int mantissaDecimals, bool padMantissa, 
     std::string body(1, n.IsZero() ? '0' : n.digits[0]);
     std::string rest = n.IsZero() ? std::string() : n.digits.substr(1);
     if (padMantissa && int(rest.size()) < mantissaDecimals) rest.append(std::size_t(mantissaDecimals) - rest.size(), '0');
-    if (!rest.empty()) body += "." + rest;
+    if (!rest.empty()) {
+        body += '.';
+        body += rest;
+    }
     int exp = n.IsZero() ? 0 : n.exponent - 1;
     std::string expDigits = std::to_string(std::abs(exp));
     if (int(expDigits.size()) < minExpDigits) expDigits.insert(0, std::size_t(minExpDigits) - expDigits.size(), '0');
@@ -195,9 +198,12 @@ std::string General(const Number& n, int precision, char e) {
     int x = n.exponent - 1;
     if (x > -5 && x < precision) {
         std::string body = IntegerDigits(n);
-        if (body.empty()) body = "0";
+        if (body.empty()) body.push_back('0');
         int fracCount = int(n.digits.size()) - n.exponent;
-        if (fracCount > 0) body += "." + FractionDigits(n, fracCount);
+        if (fracCount > 0) {
+            body += '.';
+            body += FractionDigits(n, fracCount);
+        }
         return Signed(n, body);
     }
     return Signed(n, Scientific(n, 0, false, e, 2));
@@ -215,7 +221,7 @@ std::string HexOfBig(const BigInteger& v, int minDigits, bool upper) {
     for (std::size_t i = mag.size(); i-- > 0;)
         out += i + 1 == mag.size() ? (upper ? fmt::format("{:X}", mag[i]) : fmt::format("{:x}", mag[i]))
                                    : (upper ? fmt::format("{:08X}", mag[i]) : fmt::format("{:08x}", mag[i]));
-    if (out.empty()) out = "0";
+    if (out.empty()) out.push_back('0');
     if (int(out.size()) < minDigits) out.insert(0, std::size_t(minDigits) - out.size(), '0');
     return out;
 }
@@ -228,7 +234,7 @@ FormatResult FormatStandard(const Source& s, char letter, int precision) {
             if (s.kind != Kind::Integer) return Fail(fmt::format("format '{}' needs a whole number", letter));
             Number n = DefaultDigits(s);
             std::string digits = IntegerDigits(n);
-            if (digits.empty()) digits = "0";
+            if (digits.empty()) digits.push_back('0');
             if (int(digits.size()) < precision) digits.insert(0, std::size_t(precision) - digits.size(), '0');
             return Ok(Signed(n, digits));
         }
@@ -253,9 +259,13 @@ FormatResult FormatStandard(const Source& s, char letter, int precision) {
             int decimals = precision < 0 ? 2 : precision;
             RoundDigits(n, n.exponent + decimals);
             std::string whole = IntegerDigits(n);
-            if (whole.empty()) whole = "0";
+            if (whole.empty()) whole.push_back('0');
             if (f != 'F') whole = Group(whole);
-            std::string body = decimals > 0 ? whole + "." + FractionDigits(n, decimals) : whole;
+            std::string body = whole;
+            if (decimals > 0) {
+                body += '.';
+                body += FractionDigits(n, decimals);
+            }
             if (f == 'P') body += " %";
             return Ok(Signed(n, body));
         }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/text/Decimal.h"
@@ -33,7 +35,7 @@ constexpr float kRadToDeg = 57.29578f;
 }  // namespace
 
 std::string Util::ChangeMoney(const engine::BigInteger& haveGold) {
-    if (haveGold.IsNegative()) return "-" + ChangeMoney(-haveGold);
+    if (haveGold.IsNegative()) return fmt::format("-{}", ChangeMoney(-haveGold));
     std::string s = haveGold.ToString();
     // Split off three-digit groups from the right while four or more digits remain. Only the
     // group directly below the leading digits is kept.
@@ -124,7 +126,7 @@ int Util::ToInt(float value) {
 
 std::string Util::WithColorTag(std::string_view strVale, const engine::Color& color) {
     // Color::ToHex writes "#RRGGBBAA" with clamped, rounded channels.
-    return "<color=" + color.ToHex() + ">" + std::string(strVale) + "</color>";
+    return fmt::format("<color={}>{}</color>", color.ToHex(), strVale);
 }
 
 float Util::DistanceNoSqrt(const glm::vec3& v1, const glm::vec3& v2) {

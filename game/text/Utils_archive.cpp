@@ -179,7 +179,7 @@ private:
 };
 
 fs::path TempPathBeside(const fs::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + ".partial");
+    return target.parent_path() / fmt::format(".{}.partial", target.filename().string());
 }
 
 bool IsInside(const fs::path& dir, const fs::path& p) {
@@ -211,8 +211,8 @@ void SkipBytes(gzFile zip, std::int64_t count, const std::string& entry) {
 }  // namespace
 
 void Utils::CompressDirectory(const fs::path& sInDir, const fs::path& sOutFile) {
-    engine::Debug::Log("sInDir = " + sInDir.string());
-    engine::Debug::Log("sOutFile = " + sOutFile.string());
+    engine::Debug::Log(fmt::format("sInDir = {}", sInDir.string()));
+    engine::Debug::Log(fmt::format("sOutFile = {}", sOutFile.string()));
 
     std::error_code ec;
     if (!fs::is_directory(sInDir, ec)) Fail(fmt::format("archiving {}: not a directory", sInDir.string()));
@@ -253,7 +253,7 @@ void Utils::CompressFile(const fs::path& sDir, const std::string& sRelativePath,
     const std::u16string name = ToUtf16(sRelativePath);
     if (name.size() > std::size_t(kMaxLength)) Fail(fmt::format("archiving {}: the name is too long", source.string()));
 
-    const std::string what = "the archive entry of " + source.string();
+    const std::string what = fmt::format("the archive entry of {}", source.string());
     WriteInt32(zipStream, std::int32_t(name.size()), what);
     std::string nameBytes;
     nameBytes.reserve(name.size() * 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 #include "engine/text/BigInteger.h"
@@ -64,4 +65,26 @@ TEST(BigInteger, ToInt64OnlyWhenItFits) {
     EXPECT_EQ(BigInteger(INT64_MIN).ToInt64(), INT64_MIN);
     EXPECT_FALSE((BigInteger(INT64_MAX) + 1).ToInt64().has_value());
     EXPECT_FALSE((BigInteger(INT64_MIN) - 1).ToInt64().has_value());
+}
+
+TEST(BigInteger, DivisionIdentityHoldsOnEdgeLimbs) {
+    // Limbs near 0 and 2^32 drive the long division through its rare correction steps.
+    std::mt19937 gen(7);
+    const std::uint32_t edges[] = {0, 1, 0x7fffffffu, 0x80000000u, 0xfffffffeu, 0xffffffffu};
+    auto number = [&](int limbs) {
+        BigInteger v;
+        for (int i = 0; i < limbs; ++i)
+            v = v * BigInteger::FromUnsigned(std::uint64_t(1) << 32) +
+                BigInteger::FromUnsigned(gen() % 2 ? edges[gen() % 6] : std::uint32_t(gen()));
+        return gen() % 4 == 0 ? -v : v;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const BigInteger a = number(1 + int(gen() % 6)), b = number(1 + int(gen() % 4));
+        if (b.IsZero()) continue;
+        const BigInteger q = a / b, r = a % b;
+        ASSERT_EQ(q * b + r, a) << a.ToString() << " / " << b.ToString();
+        const BigInteger absR = r.IsNegative() ? -r : r, absB = b.IsNegative() ? -b : b;
+        ASSERT_LT(absR, absB);
+        ASSERT_TRUE(r.IsZero() || r.IsNegative() == a.IsNegative());
+    }
 }
