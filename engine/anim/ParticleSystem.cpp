@@ -57,6 +57,7 @@ void ParticleSystem::Play(bool withChildren) {
         s->emitting_ = true;
         s->cycleTime_ = 0;
         s->rateCarry_ = 0;
+        s->cycleBegins_ = true;
     }
 }
 
@@ -82,6 +83,7 @@ void ParticleSystem::Reset() {
     particles_.clear();
     cycleTime_ = 0;
     rateCarry_ = 0;
+    cycleBegins_ = true;
 }
 
 void ParticleSystem::Rewind(bool withChildren) {
@@ -157,17 +159,19 @@ void ParticleSystem::Advance(float seconds) {
     for (Particle& p : particles_) p.age += seconds;
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
+    // Bursts fire when the cycle's time passes them: at in (start, end], and at == start for
+    // the first step of a cycle, so a burst at 0 fires as the cycle begins.
     const float cycle = std::max(duration, kMinDuration);
     float start = std::min(cycleTime_, cycle);
     float left = seconds;
     for (int n = 0; emitting_ && n < kMaxCyclesPerStep; ++n) {
-        const float end = start + left;          // in this cycle's time; may pass its end
+        const float end = start + left;  // in this cycle's time; may pass its end
         const float segmentEnd = std::min(end, cycle);
-        const bool reachesEnd = end >= cycle;
         for (const ParticleBurst& b : bursts) {
             float at = std::clamp(b.time, 0.0f, cycle);
-            if ((at >= start && at < segmentEnd) || (reachesEnd && at == cycle)) Emit(b.count, end - at);
+            if ((at > start || (at == start && cycleBegins_)) && at <= segmentEnd) Emit(b.count, end - at);
         }
+        cycleBegins_ = false;
         if (rateOverTime > 0) {
             // Births fall where the running count crosses a whole number; each one's age is
             // the time from that moment to the end of the step.
@@ -180,7 +184,7 @@ void ParticleSystem::Advance(float seconds) {
             }
             rateCarry_ = after - std::floor(after);
         }
-        if (!reachesEnd) {
+        if (end < cycle) {
             cycleTime_ = end;
             break;
         }
@@ -189,10 +193,12 @@ void ParticleSystem::Advance(float seconds) {
             cycleTime_ = cycle;
             break;
         }
+        // The next cycle begins; run on with what is left of the step (maybe nothing, which
+        // still fires its bursts at 0).
         left = end - cycle;
         start = 0;
         cycleTime_ = 0;
-        if (left <= 0) break;
+        cycleBegins_ = true;
     }
     if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
 }
@@ -216,7 +222,7 @@ void FieldCodec<ParticleShape>::Load(ParticleShape& m, const Json& v, LoadContex
     if (s == "cone") m = ParticleShape::Cone;
     else if (s == "hemisphere") m = ParticleShape::Hemisphere;
     else if (s == "sphere") m = ParticleShape::Sphere;
-    else codec::Fail("one of \"cone\", \"hemisphere\", \"sphere\"", v);
+    else throw SetupError("expected a shape (cone, hemisphere, sphere), got " + v.dump());
 }
 
 Json FieldCodec<ParticleShape>::Dump(const ParticleShape& m, DumpContext&) {
@@ -232,7 +238,7 @@ void FieldCodec<ParticleSpace>::Load(ParticleSpace& m, const Json& v, LoadContex
     std::string s = v.is_string() ? v.get<std::string>() : std::string();
     if (s == "local") m = ParticleSpace::Local;
     else if (s == "world") m = ParticleSpace::World;
-    else codec::Fail("\"local\" or \"world\"", v);
+    else throw SetupError("expected a simulation space (local, world), got " + v.dump());
 }
 
 Json FieldCodec<ParticleSpace>::Dump(const ParticleSpace& m, DumpContext&) {

@@ -106,6 +106,7 @@ private:
     std::vector<Particle> particles_;
     float cycleTime_ = 0;
     float rateCarry_ = 0;    // fraction of a particle owed to the rate
+    bool cycleBegins_ = true;  // the next step starts a cycle: bursts at its start time fire
     bool playing_ = false;
     bool emitting_ = false;
     bool paused_ = false;

@@ -68,7 +68,7 @@ ClipPose ProceduralClip::Evaluate(ClipShape shape, float amplitude, float period
 void FieldCodec<ClipShape>::Load(ClipShape& m, const Json& v, LoadContext&) {
     std::optional<ClipShape> shape;
     if (v.is_string()) shape = ProceduralClip::ParseShape(v.get<std::string>());
-    if (!shape) codec::Fail("one of \"bob\", \"hop\", \"spin\", \"sway\", \"pop\", \"none\"", v);
+    if (!shape) throw SetupError("expected a clip shape (bob, hop, spin, sway, pop, none), got " + v.dump());
     m = *shape;
 }
 

@@ -217,7 +217,8 @@ AudioMixer::State& AudioMixer::CurrentState() const {
 void AudioMixer::Advance(State& state, float seconds) const {
     if (!state.transitioning) return;
     state.elapsed += std::max(seconds, 0.0f);
-    float t = state.seconds > 0 ? std::min(state.elapsed / state.seconds, 1.0f) : 1.0f;
+    // Frame times summed in floats fall a hair short of the exact total; that close is done.
+    float t = state.seconds > 0 && state.elapsed < state.seconds - 1e-5f ? state.elapsed / state.seconds : 1.0f;
     const std::vector<float>& to = state.target->volumes();
     for (size_t i = 0; i < state.volumes.size(); ++i) state.volumes[i] = state.from[i] + (to[i] - state.from[i]) * t;
     if (t >= 1.0f) {
