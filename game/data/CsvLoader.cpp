@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <system_error>
 
 #include <csv.h>
@@ -21,7 +20,7 @@ struct TokenizeState {
 
 void OnField(void* data, size_t len, void* user) {
     auto& s = *static_cast<TokenizeState*>(user);
-    s.current.push_back({std::string(static_cast<const char*>(data), len), s.line});
+    s.current.push_back({data ? std::string(static_cast<const char*>(data), len) : std::string(), s.line});
     s.lastEventLine = s.line;
     s.lastWasRowEnd = false;
 }
