@@ -85,6 +85,12 @@ BigInteger BigInteger::Pow10(int exponent) {
 
 std::string BigInteger::ToString() const {
     if (IsZero()) return "0";
+    if (magnitude_.size() <= 2) {
+        const std::uint64_t mag = magnitude_.size() == 2 ? (std::uint64_t(magnitude_[1]) << 32) | magnitude_[0] : magnitude_[0];
+        std::string out = std::to_string(mag);
+        if (negative_) out.insert(out.begin(), '-');
+        return out;
+    }
     std::vector<std::uint32_t> work(magnitude_);
     std::vector<std::uint32_t> chunks;  // nine digits each, lowest first
     while (!mw::IsZero(work)) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 #include "engine/text/Multiword.h"
@@ -32,11 +33,17 @@ Wide ToWide(const Decimal& d) {
 
 bool Fits96(const Wide& w) { return mw::Significant(w) <= 3; }
 
-void MulPow10(Wide& w, int power) {
-    while (power > 0) {
+// w *= 10^power, touching only the limbs in use.
+template <std::size_t N>
+void MulPow10(std::array<mw::Limb, N>& w, int power) {
+    std::size_t used = mw::Significant(w);
+    while (power > 0 && used > 0) {
         int step = std::min(power, 9);
-        [[maybe_unused]] mw::Limb carry = mw::MulSmallInPlace(w, kPow10[step]);
-        assert(carry == 0 && "Decimal working width exceeded");
+        mw::Limb carry = mw::MulSmallInPlace(std::span<mw::Limb>(w).first(used), kPow10[step]);
+        if (carry) {
+            assert(used < N && "Decimal working width exceeded");
+            w[used++] = carry;
+        }
         power -= step;
     }
 }
@@ -55,7 +62,7 @@ bool RoundToFit(Wide& w, int& scale, bool sticky) {
         while (scale > Decimal::kMaxScale || !Fits96(w)) {
             if (scale == 0) return false;
             if (digit > 0) sticky = true;
-            digit = int(mw::DivSmallInPlace(w, 10));
+            digit = int(mw::DivSmallInPlace(std::span<mw::Limb>(w).first(mw::Significant(w)), 10));
             --scale;
         }
         if (digit < 0) return true;
@@ -256,7 +263,13 @@ int Decimal::Compare(const Decimal& a, const Decimal& b) {
     if (az && bz) return 0;
     bool an = a.IsNegative(), bn = b.IsNegative();
     if (an != bn) return an ? -1 : 1;
-    Wide x = ToWide(a), y = ToWide(b);
+    if (a.scale_ == b.scale_) {
+        const mw::Limb x[3] = {a.lo_, a.mid_, a.hi_}, y[3] = {b.lo_, b.mid_, b.hi_};
+        const int c = mw::Compare(x, y);
+        return an ? -c : c;
+    }
+    // 96 bits times 10^28 fits in 7 limbs.
+    std::array<mw::Limb, 7> x{a.lo_, a.mid_, a.hi_}, y{b.lo_, b.mid_, b.hi_};
     if (a.scale_ < b.scale_) MulPow10(x, b.scale_ - a.scale_);
     else MulPow10(y, a.scale_ - b.scale_);
     int c = mw::Compare(x, y);
@@ -311,8 +324,25 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
     const std::span<const mw::Limb> divisor(d, mw::Significant(d));
     Wide q{};
     std::array<mw::Limb, 3> r{};
-    mw::DivMod(n, divisor, q, r);
-    if (!Fits96(q)) throw std::overflow_error("Decimal division overflow");
+    if (divisor.size() == 1) {
+        // A divisor of one limb, the common case (1000 among them): short division.
+        q = n;
+        std::uint64_t rem = mw::DivSmallInPlace(std::span<mw::Limb>(q).first(mw::Significant(q)), d[0]);
+        if (!Fits96(q)) throw std::overflow_error("Decimal division overflow");
+        while (rem != 0 && scale < Decimal::kMaxScale) {
+            const std::uint64_t r10 = rem * 10;
+            Wide next = q;
+            mw::MulSmallInPlace(std::span<mw::Limb>(next).first(4), 10, mw::Limb(r10 / d[0]));
+            if (!Fits96(next)) break;
+            q = next;
+            rem = r10 % d[0];
+            ++scale;
+        }
+        r[0] = mw::Limb(rem);
+    } else {
+        mw::DivMod(n, divisor, q, r);
+        if (!Fits96(q)) throw std::overflow_error("Decimal division overflow");
+    }
 
     // Add quotient digits until the division is exact or no more fit.
     while (!mw::IsZero(r) && scale < Decimal::kMaxScale) {

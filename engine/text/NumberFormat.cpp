@@ -309,13 +309,14 @@ FormatResult FormatStandard(const Source& s, char letter, int precision) {
 
 struct Token {
     enum Type { Zero, Hash, Point, Comma, Percent, PerMille, Literal } type;
-    std::string text;  // for Literal
+    std::string_view text;  // for Literal: a piece of the pattern
 };
 
 constexpr std::string_view kPerMille = "\u2030";
 
 std::optional<std::vector<Token>> Tokenize(std::string_view section, std::string& error) {
     std::vector<Token> tokens;
+    tokens.reserve(section.size());
     for (std::size_t i = 0; i < section.size(); ++i) {
         char c = section[i];
         switch (c) {
@@ -331,7 +332,7 @@ std::optional<std::vector<Token>> Tokenize(std::string_view section, std::string
                     error = fmt::format("unterminated quoted text in pattern \"{}\"", section);
                     return std::nullopt;
                 }
-                tokens.push_back({Token::Literal, std::string(section.substr(i + 1, end - i - 1))});
+                tokens.push_back({Token::Literal, section.substr(i + 1, end - i - 1)});
                 i = end;
                 break;
             }
@@ -340,7 +341,7 @@ std::optional<std::vector<Token>> Tokenize(std::string_view section, std::string
                     error = fmt::format("pattern \"{}\" ends in an escape", section);
                     return std::nullopt;
                 }
-                tokens.push_back({Token::Literal, std::string(1, section[++i])});
+                tokens.push_back({Token::Literal, section.substr(++i, 1)});
                 break;
             case 'E':
             case 'e':
@@ -350,14 +351,14 @@ std::optional<std::vector<Token>> Tokenize(std::string_view section, std::string
                     error = fmt::format("exponent notation is not supported in pattern \"{}\"", section);
                     return std::nullopt;
                 }
-                tokens.push_back({Token::Literal, std::string(1, c)});
+                tokens.push_back({Token::Literal, section.substr(i, 1)});
                 break;
             default:
                 if (section.substr(i, kPerMille.size()) == kPerMille) {
                     tokens.push_back({Token::PerMille, {}});
                     i += kPerMille.size() - 1;
                 } else {
-                    tokens.push_back({Token::Literal, std::string(1, c)});
+                    tokens.push_back({Token::Literal, section.substr(i, 1)});
                 }
         }
     }
@@ -483,23 +484,20 @@ std::string FormatSection(Number n, const std::vector<Token>& tokens, bool withM
 }
 
 FormatResult FormatCustom(const Source& s, std::string_view pattern) {
-    std::vector<std::string_view> sections = SplitSections(pattern);
-    std::vector<std::vector<Token>> tokens;
-    for (std::string_view sec : sections) {
-        std::string error;
-        auto t = Tokenize(sec, error);
-        if (!t) return Fail(error);
-        tokens.push_back(std::move(*t));
-    }
+    const std::vector<std::string_view> sections = SplitSections(pattern);
+    std::string error;
+    for (std::string_view sec : sections)  // a bad section is an error whichever one the value picks
+        if (!Tokenize(sec, error)) return Fail(error);
     Number n = DefaultDigits(s);
     const bool negative = n.negative && !n.IsZero();
+    const bool hasZeroSection = sections.size() >= 3 && !sections[2].empty();
     std::size_t index = 0;
-    if (n.IsZero() && sections.size() >= 3 && !sections[2].empty()) index = 2;
+    if (n.IsZero() && hasZeroSection) index = 2;
     else if (negative && sections.size() >= 2 && !sections[1].empty()) index = 1;
     bool roundedZero = false;
-    std::string text = FormatSection(n, tokens[index], negative && index == 0, roundedZero);
-    if (roundedZero && index != 2 && sections.size() >= 3 && !sections[2].empty())
-        text = FormatSection(n, tokens[2], false, roundedZero);
+    std::string text = FormatSection(n, *Tokenize(sections[index], error), negative && index == 0, roundedZero);
+    if (roundedZero && index != 2 && hasZeroSection)
+        text = FormatSection(n, *Tokenize(sections[2], error), false, roundedZero);
     return Ok(std::move(text));
 }
 
