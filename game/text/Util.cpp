@@ -151,6 +151,15 @@ glm::vec3 Util::bezier3(float t, const glm::vec3& p0, const glm::vec3& p1, const
     return ab + (bc - ab) * t;
 }
 
+glm::vec3 Util::bezier2(float t, const engine::Transform& p0, const engine::Transform& p1, const engine::Transform& p2) {
+    return bezier2(t, p0.position(), p1.position(), p2.position());
+}
+
+glm::vec3 Util::bezier3(float t, const engine::Transform& p0, const engine::Transform& p1, const engine::Transform& p2,
+                        const engine::Transform& p3) {
+    return bezier3(t, p0.position(), p1.position(), p2.position(), p3.position());
+}
+
 float Util::GetNormalizedAngle(float angle) {
     if (!std::isfinite(angle)) return angle;
     while (angle < 0.0f) angle += 360.0f;

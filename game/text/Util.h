@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/Transform.h"
 #include "engine/text/BigInteger.h"
 #include "text/AXIS.h"
 
@@ -66,6 +67,11 @@ public:
     static glm::vec3 bezier2(float t, const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2);
     static glm::vec3 bezier3(float t, const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
                              const glm::vec3& p3);
+    // The same through the world positions of scene nodes.
+    static glm::vec3 bezier2(float t, const engine::Transform& p0, const engine::Transform& p1,
+                             const engine::Transform& p2);
+    static glm::vec3 bezier3(float t, const engine::Transform& p0, const engine::Transform& p1,
+                             const engine::Transform& p2, const engine::Transform& p3);
 
     // Angles in degrees in [0, 360]. The Z-angle is the rotation about the view axis that turns
     // a node's up direction towards `to`; the Y-angle the same in the x-z plane.

@@ -83,9 +83,11 @@ public:
     static void Shuffle(std::vector<T>& list) {
         Shuffle(&list);
     }
-    // Whether the system version in `operatingSystem` (the device's description, e.g.
-    // "iOS 12.1.2" or "iPhone OS 12.1.2") is at least `targetVersion` ("12.1"), comparing
-    // major, minor and patch; missing or non-numeric parts count as 0.
+    // Whether the device's system version (engine::Device::OperatingSystem(), with
+    // "iPhone OS " and "iOS " removed) is at least `targetVersion` ("12.1"), comparing major,
+    // minor and patch; missing or non-numeric parts count as 0.
+    static bool IsEqualOrHighlIOSVersion(std::string_view targetVersion);
+    // The same against a given description ("iOS 12.1.2").
     static bool IsEqualOrHighlIOSVersion(std::string_view targetVersion, std::string_view operatingSystem);
 
     // ---- directory archive ----

@@ -1,6 +1,7 @@
 #include <array>
 #include <charconv>
 
+#include "engine/core/Device.h"
 #include "text/Utils.h"
 
 namespace {
@@ -43,4 +44,8 @@ bool Utils::IsEqualOrHighlIOSVersion(std::string_view targetVersion, std::string
     for (std::size_t i = 0; i < 3; ++i)
         if (device[i] != target[i]) return device[i] > target[i];
     return true;
+}
+
+bool Utils::IsEqualOrHighlIOSVersion(std::string_view targetVersion) {
+    return IsEqualOrHighlIOSVersion(targetVersion, engine::Device::OperatingSystem());
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "text/Constants.h"
@@ -124,6 +126,23 @@ TEST(UtilGeometry, DistanceAndBezier) {
     EXPECT_EQ(Util::bezier3(1.5f, p0, p1, p2, p3), p3);
     EXPECT_EQ(Constants::Vec3_One, glm::vec3(1));
     EXPECT_EQ(Constants::QuaternionIdentity * glm::vec3(1, 2, 3), glm::vec3(1, 2, 3));
+}
+
+TEST(UtilGeometry, BezierThroughSceneNodes) {
+    engine::Engine engine;
+    engine::Transform* parent = engine::GameObject::Create("Parent")->transform();
+    parent->SetPosition({10, 0, 0});
+    engine::Transform* n0 = engine::GameObject::Create("P0", parent)->transform();
+    engine::Transform* n1 = engine::GameObject::Create("P1", parent)->transform();
+    engine::Transform* n2 = engine::GameObject::Create("P2", parent)->transform();
+    engine::Transform* n3 = engine::GameObject::Create("P3", parent)->transform();
+    n0->localPosition = {0, 0, 0};
+    n1->localPosition = {1, 2, 0};
+    n2->localPosition = {2, 0, 0};
+    n3->localPosition = {3, 2, 0};
+    // World positions count: the parent's offset moves every point.
+    EXPECT_EQ(Util::bezier2(0.5f, *n0, *n1, *n2), glm::vec3(11, 1, 0));
+    EXPECT_EQ(Util::bezier3(0.5f, *n0, *n1, *n2, *n3), glm::vec3(11.5f, 1, 0));
 }
 
 TEST(UtilGeometry, AnglesBetweenTwoPoints) {

@@ -124,4 +124,6 @@ TEST(UtilsVersion, ComparesMajorMinorPatch) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(Utils::IsEqualOrHighlIOSVersion(row.target, row.system), row.atLeast) << row.target << " vs " << row.system;
+    // The one-argument form asks the device; the host's own description is some version.
+    EXPECT_TRUE(Utils::IsEqualOrHighlIOSVersion("0.0.0"));
 }
