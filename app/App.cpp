@@ -1,0 +1,227 @@
+#include "app/App.h"
+
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioService.h"
+#include "engine/core/DataDirectory.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/RenderService.h"
+#include "platform/EventPump.h"
+#include "platform/FontLibrary.h"
+#include "platform/GlRenderer.h"
+#include "platform/SdlAudioDevice.h"
+#include "platform/Window.h"
+#include "sdk/SdkEvents.h"
+#include "sdk/analytics/Analytics.h"
+
+namespace app {
+namespace {
+
+constexpr double kFixedStep = 1.0 / 60.0;
+
+// When the process started, as near as a program can tell: static initialisation.
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+
+// Destroys the engine when it leaves scope; declared after what the engine points to
+// (renderer, fonts, sound device), so the engine goes first on every way out.
+struct EngineGuard {
+    std::unique_ptr<engine::Engine>& engine;
+    ~EngineGuard() { engine.reset(); }
+};
+
+double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void CountObjects(const engine::GameObject& go, int& objects, int& components) {
+    ++objects;
+    components += int(go.components().size());
+    for (const auto& child : go.children()) CountObjects(*child, objects, components);
+}
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {}
+
+App::~App() { Finish(); }
+
+void App::AddFrameHook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
+
+void App::Quit(int exitCode) {
+    quit_ = true;
+    exitCode_ = exitCode;
+}
+
+engine::Engine& App::engine() { return *engine_; }
+
+void App::FeedInput(const engine::InputEvent& event) { engine_->Get<engine::Input>().Push(event); }
+
+int App::Run() {
+    frame_ = 0;
+    quit_ = false;
+    exitCode_ = kExitOk;
+    int status = options_.headless ? RunHeadless() : RunWindowed();
+    Finish();
+    return status;
+}
+
+bool App::PrepareData() {
+    engine::DataDirectory::Result dir = engine::DataDirectory::Prepare(options_.dataDir);
+    if (!dir) {
+        std::fprintf(stderr, "idlepark: %s\n", dir.error.c_str());
+        return false;
+    }
+    engine::SqlitePrefs::OpenResult prefs = engine::SqlitePrefs::Open(dir.path / engine::SqlitePrefs::kFileName);
+    if (!prefs) {
+        std::fprintf(stderr, "idlepark: %s\n", prefs.error.c_str());
+        return false;
+    }
+    engine::Prefs::SetBackend(std::move(prefs.prefs));
+    sdk::analytics::Analytics::SetDatabasePath(dir.path / sdk::analytics::Analytics::kFileName);
+    engine::Resources::SetRoot(options_.assets);
+    if (options_.seed) engine::Random::InitState(*options_.seed);
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->Get<sdk::SdkEvents>();
+    return true;
+}
+
+bool App::LoadScene() {
+    if (engine_->LoadScene(options_.scene)) return true;
+    std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), engine::SceneLoader::LastError().c_str());
+    return false;
+}
+
+bool App::RunHooks() {
+    for (auto& hook : hooks_)
+        if (!hook(*this)) return false;
+    return !quit_;
+}
+
+void App::Finish() {
+    // Behaviours may still save or play on their way out: the engine goes first, then the
+    // stores it wrote to.
+    engine_.reset();
+    engine::Prefs::SetBackend(nullptr);
+    sdk::analytics::Analytics::SetDatabasePath({});
+}
+
+void App::PrintSummary(double gameSeconds) const {
+    int objects = 0, components = 0;
+    for (const auto& root : engine_->activeScene().roots()) CountObjects(*root, objects, components);
+    std::printf("idlepark: scene %s: %d objects, %d components; %.2f s of game time in %lld frames\n",
+                engine_->activeScene().name().c_str(), objects, components, gameSeconds, static_cast<long long>(frame_));
+}
+
+int App::RunHeadless() {
+    if (!PrepareData()) return kExitError;
+    platform::FontLibrary fonts;  // text is measured as the window would draw it
+    EngineGuard guard{engine_};
+    engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
+    if (!LoadScene()) return kExitError;
+
+    const double step = kFixedStep * double(options_.timeScale);
+    const std::int64_t frames = options_.frames > 0 ? options_.frames : std::int64_t(std::llround(options_.seconds / step));
+    double gameSeconds = 0;
+    while (frame_ < frames) {
+        if (!RunHooks()) break;
+        engine_->Tick(float(step));
+        gameSeconds += step;
+        ++frame_;
+    }
+    if (exitCode_ == kExitOk) PrintSummary(gameSeconds);
+    return exitCode_;
+}
+
+int App::RunWindowed() {
+    platform::WindowConfig config;
+    platform::Window::OpenResult opened = platform::Window::Open(config);
+    if (!opened) {
+        std::fprintf(stderr, "idlepark: cannot open a window: %s; run with --headless, or under Xvfb (xvfb-run -a idlepark)\n",
+                     opened.error.c_str());
+        return kExitNoDisplay;
+    }
+    platform::Window& window = *opened.window;
+    platform::FontLibrary fonts;
+    std::string error;
+    std::unique_ptr<platform::GlRenderer> renderer = platform::GlRenderer::Create(window.dialect(), &fonts, error);
+    if (!renderer) {
+        std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", window.description().c_str(), error.c_str());
+        return kExitNoDisplay;
+    }
+    platform::SdlAudioDevice::OpenResult audio = platform::SdlAudioDevice::Open();
+    if (!audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", audio.error);
+
+    if (!PrepareData()) return kExitError;
+    EngineGuard guard{engine_};
+    glm::ivec2 pixels = window.drawableSize();
+    engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
+    auto& render = engine_->Get<engine::RenderService>();
+    render.AttachRenderer(renderer.get());
+    render.SetTextMeasurer(&fonts);
+    if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
+    engine_->Get<engine::Input>().setTouchSupported(window.touchScreen());
+    if (!LoadScene()) return kExitError;
+
+    platform::EventPump pump(window);
+    const bool screenshot = !options_.screenshot.empty();
+    const std::int64_t lastFrame = options_.frames > 0 ? options_.frames : screenshot ? kDefaultScreenshotFrames : 0;
+    const auto cap = std::chrono::microseconds(16667);  // 60 Hz where vsync is missing
+    double busyMs = 0;
+    bool paused = false;
+    Clock::time_point last = Clock::now();
+    while (true) {
+        platform::EventPump::Result events = pump.Poll([this](const engine::InputEvent& ev) { FeedInput(ev); });
+        if (events.quit) break;
+        if (events.resized) {
+            pixels = window.drawableSize();
+            engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
+        }
+        if (window.minimized()) {
+            if (audio && !paused) audio.device->SetPaused(true);
+            paused = true;
+            pump.Wait(250);
+            last = Clock::now();  // the game does not jump ahead by the time spent away
+            continue;
+        }
+        if (paused && audio) audio.device->SetPaused(false);
+        paused = false;
+        Clock::time_point start = Clock::now();
+        double dt = frame_ == 0 ? kFixedStep : std::chrono::duration<double>(start - last).count();
+        last = start;
+        if (!RunHooks()) break;
+        engine_->Tick(float(dt * double(options_.timeScale)));
+        ++frame_;
+        if (screenshot && frame_ == lastFrame) {
+            std::string saveError;
+            if (!platform::SavePng(window.ReadFrame(), options_.screenshot.string(), saveError)) {
+                std::fprintf(stderr, "idlepark: %s\n", saveError.c_str());
+                exitCode_ = kExitError;
+            }
+            break;
+        }
+        window.Present();
+        Clock::time_point end = Clock::now();
+        if (frame_ == 1 && options_.stats) {
+            std::printf("idlepark: first frame presented after %.1f ms\n", Milliseconds(end - g_processStart));
+            std::fflush(stdout);
+        } else {
+            busyMs += Milliseconds(end - start);
+        }
+        if (quit_ || (lastFrame > 0 && frame_ >= lastFrame)) break;
+        if (!window.vsync() && end - start < cap) std::this_thread::sleep_for(cap - (end - start));
+    }
+    if (options_.stats && frame_ > 1)
+        std::printf("idlepark: %lld frames, mean frame %.3f ms (%s)\n", static_cast<long long>(frame_), busyMs / double(frame_ - 1),
+                    window.description().c_str());
+    return exitCode_;
+}
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#pragma once
+// The game's process: sets up the player's data folder, the preference store and the assets,
+// makes the engine, loads the scene and runs the frame loop, in a window or headless.
+//
+// Windowed: real frame time (times --time-scale), vsync (or a 60 Hz cap where the driver has
+// none), input from the window fed to the engine, sound through SDL_mixer; a minimised window
+// pauses the game and sleeps until it is restored. Headless: no window and no sound, fixed
+// 1/60 s steps (times --time-scale) until --seconds of game time or --frames frames have run,
+// then one summary line on stdout.
+//
+// Frame hooks run before every tick, in the order added; a hook that returns false ends the
+// run (with the status given to Quit, 0 otherwise). A scenario runner drives the game from
+// one: it injects input, reads state and ends the run with kExitError on a failed check.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "engine/input/InputEvent.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitError = 1,      // the scene, a script, the data folder or the preference store failed
+    kExitNoDisplay = 2,  // no window could be opened
+};
+
+class App {
+public:
+    using FrameHook = std::function<bool(App&)>;
+
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    void AddFrameHook(FrameHook hook);
+    // Runs to the end and returns the process's exit status.
+    int Run();
+    // Ends the run after the current frame with `exitCode`.
+    void Quit(int exitCode = kExitOk);
+
+    const AppOptions& options() const { return options_; }
+    // Frames ticked so far.
+    std::int64_t frame() const { return frame_; }
+    // The engine, from the scene load until the run ends.
+    engine::Engine& engine();
+    // Hands raw input to the engine, as the window does.
+    void FeedInput(const engine::InputEvent& event);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    int RunWindowed();
+    int RunHeadless();
+    bool PrepareData();
+    bool LoadScene();
+    bool RunHooks();
+    void Finish();
+    void PrintSummary(double gameSeconds) const;
+
+    AppOptions options_;
+    std::vector<FrameHook> hooks_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::int64_t frame_ = 0;
+    bool quit_ = false;
+    int exitCode_ = kExitOk;
+};
+
+}  // namespace app

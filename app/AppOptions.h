@@ -1,0 +1,32 @@
+#pragma once
+// What the command line sets. main() fills it through AddAppOptions and hands it to App.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace app {
+
+struct AppOptions {
+    std::filesystem::path dataDir;                 // empty: the default data directory
+    std::filesystem::path assets = IDLEPARK_DEFAULT_ASSETS;
+    std::string scene = "scenes/Main";
+    std::optional<std::uint32_t> seed;             // none: the engine's own seeding
+    bool headless = false;                         // no window, fixed time step
+    double seconds = 3;                            // headless: game time to run
+    std::filesystem::path screenshot;              // empty: none
+    int frames = 0;                                // > 0: stop after this many frames
+    float timeScale = 1;                           // multiplies the time each frame advances
+    bool stats = false;                            // report first-frame and frame times
+};
+
+// The frame a screenshot is taken at when --frames is not given.
+inline constexpr int kDefaultScreenshotFrames = 10;
+
+void AddAppOptions(CLI::App& cli, AppOptions& options);
+
+}  // namespace app

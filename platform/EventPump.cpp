@@ -1,0 +1,43 @@
+#include "platform/EventPump.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/InputTranslator.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+EventPump::EventPump(Window& window) : window_(window), translator_(std::make_unique<InputTranslator>()) {
+    translator_->SetSizes(window.size(), window.drawableSize());
+}
+
+EventPump::~EventPump() = default;
+
+EventPump::Result EventPump::Poll(const Sink& sink) {
+    Result result;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            result.quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                translator_->SetSizes(window_.size(), window_.drawableSize());
+                result.resized = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                translator_->CancelTouches(sink);
+            }
+            break;
+        default:
+            if (auto ev = translator_->Translate(e)) sink(*ev);
+        }
+    }
+    return result;
+}
+
+void EventPump::Wait(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+}  // namespace platform

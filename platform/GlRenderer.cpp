@@ -1,0 +1,549 @@
+#include "platform/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/FontFace.h"
+#include "platform/FontLibrary.h"
+#include "platform/GlProgram.h"
+#include "platform/GlTexture.h"
+#include "platform/GlyphAtlas.h"
+#include "platform/PictureCache.h"
+#include "platform/PrimitiveMeshes.h"
+#include "platform/TextLayout.h"
+
+namespace platform {
+namespace {
+
+// Shaders ------------------------------------------------------------------------------
+// Written in the common subset of GLSL 3.30 core and GLSL ES 3.00; GlProgram adds the header.
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Linear fog by the distance from the camera; shared by the mesh and the particle shaders.
+const char* kFog = R"(
+uniform vec3 uCameraPosition;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+vec3 ApplyFog(vec3 color, vec3 world) {
+    if (uFog == 0) return color;
+    float d = length(world - uCameraPosition);
+    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    return mix(uFogColor, color, f);
+}
+)";
+
+const char* kMeshFragment = R"(
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor);
+    oColor = vec4(ApplyFog(lit, vWorld), vColor.a);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aCentre;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec3 world = aCentre + (aCorner.x * uRight + aCorner.y * uUp) * aSize;
+    vWorld = world;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vec4(ApplyFog(vColor.rgb, vWorld), vColor.a);
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec3 aShape;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec3 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+// Colours are premultiplied. A corner radius > 0 cuts the rectangle to a rounded one with a
+// one-pixel soft edge (a signed distance to the rounded box, in pixels).
+const char* kUiFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec3 vShape;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    if (vShape.z > 0.0) {
+        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        c *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    oColor = c;
+}
+)";
+
+// Vertex and instance records ----------------------------------------------------------
+
+struct MeshInstance {
+    glm::mat4 model;
+    glm::vec3 normal0, normal1, normal2;  // columns of the normal matrix
+    glm::vec4 color;
+};
+static_assert(sizeof(MeshInstance) == 29 * sizeof(float), "instances are packed floats");
+
+struct ParticleInstance {
+    glm::vec3 centre;
+    float size;
+    glm::vec4 color;
+};
+static_assert(sizeof(ParticleInstance) == 8 * sizeof(float), "instances are packed floats");
+
+struct UiVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;  // premultiplied
+    glm::vec2 local;  // from the rectangle's centre, before rotation
+    glm::vec3 shape;  // half width, half height, corner radius
+};
+static_assert(sizeof(UiVertex) == 13 * sizeof(float), "vertices are packed floats");
+
+struct MeshRange {
+    GLint first = 0;
+    GLsizei count = 0;
+};
+
+// A run of instances of one mesh drawn with one call.
+struct MeshGroup {
+    int mesh;
+    bool mirrored;  // negative determinant: the winding flips
+    size_t first;
+    size_t count;
+};
+
+struct UiBatch {
+    GLuint texture;
+    size_t first;
+    size_t count;
+};
+
+glm::vec4 ToVec4(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 Premultiplied(const engine::Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+
+// The normal matrix as the cofactor matrix of the model's linear part (the inverse transpose
+// up to a positive factor), which stays defined when a scale is zero. Normals are
+// normalised in the shader.
+void NormalMatrix(const glm::mat4& model, MeshInstance& out) {
+    glm::vec3 c0(model[0]), c1(model[1]), c2(model[2]);
+    float det = glm::dot(c0, glm::cross(c1, c2));
+    float sign = det < 0 ? -1.0f : 1.0f;
+    out.normal0 = glm::cross(c1, c2) * sign;
+    out.normal1 = glm::cross(c2, c0) * sign;
+    out.normal2 = glm::cross(c0, c1) * sign;
+}
+
+void SetFloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, bool perInstance) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(location, perInstance ? 1 : 0);
+}
+
+// Uploads `bytes` into `buffer`, growing it (never shrinking) as needed.
+void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
+}  // namespace
+
+// -------------------------------------------------------------------------------------
+
+struct GlRenderer::Impl {
+    FontLibrary* fonts = nullptr;
+    GlProgram meshProgram, particleProgram, uiProgram;
+    GLuint meshVao = 0, meshVertices = 0, meshInstances = 0;
+    GLuint particleVao = 0, particleCorners = 0, particleInstances = 0;
+    GLuint uiVao = 0, uiVertices = 0;
+    size_t meshInstanceCapacity = 0, particleCapacity = 0, uiCapacity = 0;
+    std::array<MeshRange, std::size(kAllPrimitiveMeshes)> meshRanges{};
+    std::unique_ptr<GlTexture> white;
+    PictureCache pictures;
+    GlyphAtlas glyphs;
+
+    // Per-frame scratch, kept to reuse its memory.
+    std::vector<MeshInstance> instances;
+    std::vector<MeshGroup> groups;
+    std::vector<ParticleInstance> particles;
+    std::vector<UiVertex> uiVertexData;
+    std::vector<UiBatch> uiBatches;
+
+    ~Impl() {
+        GLuint buffers[] = {meshVertices, meshInstances, particleCorners, particleInstances, uiVertices};
+        glDeleteBuffers(GLsizei(std::size(buffers)), buffers);
+        GLuint arrays[] = {meshVao, particleVao, uiVao};
+        glDeleteVertexArrays(GLsizei(std::size(arrays)), arrays);
+    }
+
+    bool Build(GlslDialect dialect, std::string& error);
+    void SetFog(const GlProgram& program, const engine::CameraSetup& camera);
+    void DrawWorld(const engine::DrawList& list, RenderStats& stats);
+    void DrawMeshGroups(const std::vector<MeshGroup>& groups, size_t begin, size_t end, RenderStats& stats);
+    void DrawParticles(const engine::DrawList& list, const glm::mat4& viewProjection, RenderStats& stats);
+    void DrawUi(const engine::DrawList& list, RenderStats& stats);
+    void AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
+                   const std::array<glm::vec2, 4>& locals, glm::vec4 color, glm::vec3 shape);
+    void AddQuad(const engine::UiQuad& quad, RenderStats& stats);
+    void AddText(const engine::UiText& text, RenderStats& stats);
+};
+
+bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
+    if (!meshProgram.Build(dialect, kMeshVertex, (std::string(kFog) + kMeshFragment).c_str(), error)) return false;
+    if (!particleProgram.Build(dialect, kParticleVertex, (std::string(kFog) + kParticleFragment).c_str(), error)) return false;
+    if (!uiProgram.Build(dialect, kUiVertex, kUiFragment, error)) return false;
+
+    // Meshes: every primitive in one vertex buffer; instances in a second one.
+    std::vector<MeshVertex> all;
+    for (size_t i = 0; i < std::size(kAllPrimitiveMeshes); ++i) {
+        std::vector<MeshVertex> mesh = BuildPrimitiveMesh(kAllPrimitiveMeshes[i]);
+        meshRanges[i] = {GLint(all.size()), GLsizei(mesh.size())};
+        all.insert(all.end(), mesh.begin(), mesh.end());
+    }
+    glGenVertexArrays(1, &meshVao);
+    glBindVertexArray(meshVao);
+    glGenBuffers(1, &meshVertices);
+    glBindBuffer(GL_ARRAY_BUFFER, meshVertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(MeshVertex)), all.data(), GL_STATIC_DRAW);
+    SetFloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position), false);
+    SetFloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal), false);
+    glGenBuffers(1, &meshInstances);
+
+    // Particles: one square, corners at +-0.5, drawn as a strip per instance.
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glGenVertexArrays(1, &particleVao);
+    glBindVertexArray(particleVao);
+    glGenBuffers(1, &particleCorners);
+    glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    SetFloatAttribute(0, 2, 2 * sizeof(float), 0, false);
+    glGenBuffers(1, &particleInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+    SetFloatAttribute(1, 3, sizeof(ParticleInstance), offsetof(ParticleInstance, centre), true);
+    SetFloatAttribute(2, 1, sizeof(ParticleInstance), offsetof(ParticleInstance, size), true);
+    SetFloatAttribute(3, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, color), true);
+
+    glGenVertexArrays(1, &uiVao);
+    glBindVertexArray(uiVao);
+    glGenBuffers(1, &uiVertices);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
+    SetFloatAttribute(0, 2, sizeof(UiVertex), offsetof(UiVertex, position), false);
+    SetFloatAttribute(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv), false);
+    SetFloatAttribute(2, 4, sizeof(UiVertex), offsetof(UiVertex, color), false);
+    SetFloatAttribute(3, 2, sizeof(UiVertex), offsetof(UiVertex, local), false);
+    SetFloatAttribute(4, 3, sizeof(UiVertex), offsetof(UiVertex, shape), false);
+    glBindVertexArray(0);
+
+    const std::uint8_t whitePixel[] = {255, 255, 255, 255};
+    white = std::make_unique<GlTexture>(1, 1, whitePixel);
+    return true;
+}
+
+void GlRenderer::Impl::SetFog(const GlProgram& program, const engine::CameraSetup& camera) {
+    glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
+    glUniform1i(program.Uniform("uFog"), camera.fog ? 1 : 0);
+    glUniform3f(program.Uniform("uFogColor"), camera.fogColor.r, camera.fogColor.g, camera.fogColor.b);
+    glUniform2f(program.Uniform("uFogRange"), camera.fogStart, camera.fogEnd);
+}
+
+void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stats) {
+    const engine::CameraSetup& camera = list.camera;
+    glm::mat4 viewProjection = camera.projection * camera.view;
+
+    // Opaque instances grouped by mesh and winding; then the translucent ones, farthest first.
+    instances.clear();
+    groups.clear();
+    std::vector<size_t> translucent;
+    std::array<std::array<std::vector<size_t>, 2>, std::size(kAllPrimitiveMeshes)> opaque;
+    for (size_t i = 0; i < list.meshes.size(); ++i) {
+        const engine::MeshDraw& m = list.meshes[i];
+        if (m.color.a <= 0) continue;
+        if (m.color.a < 0.999f) translucent.push_back(i);
+        else opaque[size_t(m.mesh)][glm::determinant(glm::mat3(m.model)) < 0 ? 1 : 0].push_back(i);
+    }
+    auto append = [&](size_t index) {
+        const engine::MeshDraw& m = list.meshes[index];
+        MeshInstance inst;
+        inst.model = m.model;
+        NormalMatrix(m.model, inst);
+        inst.color = ToVec4(m.color);
+        instances.push_back(inst);
+    };
+    for (size_t mesh = 0; mesh < opaque.size(); ++mesh) {
+        for (int mirrored = 0; mirrored < 2; ++mirrored) {
+            const std::vector<size_t>& members = opaque[mesh][size_t(mirrored)];
+            if (members.empty()) continue;
+            groups.push_back({int(mesh), mirrored == 1, instances.size(), members.size()});
+            for (size_t index : members) append(index);
+        }
+    }
+    size_t opaqueGroups = groups.size();
+    std::sort(translucent.begin(), translucent.end(), [&](size_t a, size_t b) {
+        glm::vec3 pa(list.meshes[a].model[3]), pb(list.meshes[b].model[3]);
+        return glm::dot(pa - camera.position, pa - camera.position) > glm::dot(pb - camera.position, pb - camera.position);
+    });
+    for (size_t index : translucent) {
+        const engine::MeshDraw& m = list.meshes[index];
+        bool mirrored = glm::determinant(glm::mat3(m.model)) < 0;
+        if (groups.size() > opaqueGroups && groups.back().mesh == int(m.mesh) && groups.back().mirrored == mirrored) ++groups.back().count;
+        else groups.push_back({int(m.mesh), mirrored, instances.size(), 1});
+        append(index);
+    }
+    stats.meshes = int(instances.size());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    if (!instances.empty()) {
+        Stream(meshInstances, meshInstanceCapacity, instances.data(), instances.size() * sizeof(MeshInstance));
+        meshProgram.Use();
+        glUniformMatrix4fv(meshProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glm::vec3 light = glm::length(camera.lightDirection) > 0 ? glm::normalize(camera.lightDirection) : glm::vec3(0, -1, 0);
+        glUniform3fv(meshProgram.Uniform("uLightDirection"), 1, glm::value_ptr(light));
+        glUniform3f(meshProgram.Uniform("uLightColor"), camera.lightColor.r, camera.lightColor.g, camera.lightColor.b);
+        glUniform1f(meshProgram.Uniform("uAmbient"), std::clamp(camera.ambient, 0.0f, 1.0f));
+        SetFog(meshProgram, camera);
+        glBindVertexArray(meshVao);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        DrawMeshGroups(groups, 0, opaqueGroups, stats);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawMeshGroups(groups, opaqueGroups, groups.size(), stats);
+    }
+    glDisable(GL_CULL_FACE);
+    DrawParticles(list, viewProjection, stats);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t begin, size_t end, RenderStats& stats) {
+    const GLsizei stride = sizeof(MeshInstance);
+    glBindBuffer(GL_ARRAY_BUFFER, meshInstances);
+    for (size_t g = begin; g < end; ++g) {
+        const MeshGroup& group = all[g];
+        size_t base = group.first * sizeof(MeshInstance);
+        for (GLuint column = 0; column < 4; ++column)
+            SetFloatAttribute(2 + column, 4, stride, base + offsetof(MeshInstance, model) + column * sizeof(glm::vec4), true);
+        SetFloatAttribute(6, 3, stride, base + offsetof(MeshInstance, normal0), true);
+        SetFloatAttribute(7, 3, stride, base + offsetof(MeshInstance, normal1), true);
+        SetFloatAttribute(8, 3, stride, base + offsetof(MeshInstance, normal2), true);
+        SetFloatAttribute(9, 4, stride, base + offsetof(MeshInstance, color), true);
+        glFrontFace(group.mirrored ? GL_CW : GL_CCW);
+        const MeshRange& range = meshRanges[size_t(group.mesh)];
+        glDrawArraysInstanced(GL_TRIANGLES, range.first, range.count, GLsizei(group.count));
+        ++stats.drawCalls;
+    }
+}
+
+void GlRenderer::Impl::DrawParticles(const engine::DrawList& list, const glm::mat4& viewProjection, RenderStats& stats) {
+    const engine::CameraSetup& camera = list.camera;
+    particles.clear();
+    for (const engine::ParticleDraw& p : list.particles)
+        if (p.color.a > 0 && p.size > 0) particles.push_back({p.position, p.size, ToVec4(p.color)});
+    if (particles.empty()) return;
+    std::sort(particles.begin(), particles.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
+        return glm::dot(a.centre - camera.position, a.centre - camera.position) > glm::dot(b.centre - camera.position, b.centre - camera.position);
+    });
+    Stream(particleInstances, particleCapacity, particles.data(), particles.size() * sizeof(ParticleInstance));
+    particleProgram.Use();
+    glUniformMatrix4fv(particleProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    // The camera's right and up axes in world space are the first two rows of the view.
+    const glm::mat4& v = camera.view;
+    glUniform3f(particleProgram.Uniform("uRight"), v[0][0], v[1][0], v[2][0]);
+    glUniform3f(particleProgram.Uniform("uUp"), v[0][1], v[1][1], v[2][1]);
+    SetFog(particleProgram, camera);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(particleVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(particles.size()));
+    ++stats.drawCalls;
+    stats.particles = int(particles.size());
+}
+
+void GlRenderer::Impl::AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
+                                 const std::array<glm::vec2, 4>& locals, glm::vec4 color, glm::vec3 shape) {
+    if (uiBatches.empty() || uiBatches.back().texture != texture) uiBatches.push_back({texture, uiVertexData.size(), 0});
+    // Corners in order bottom-left, bottom-right, top-right, top-left; two triangles.
+    for (int i : {0, 1, 2, 0, 2, 3}) uiVertexData.push_back({corners[size_t(i)], uvs[size_t(i)], color, locals[size_t(i)], shape});
+    uiBatches.back().count += 6;
+}
+
+void GlRenderer::Impl::AddQuad(const engine::UiQuad& q, RenderStats& stats) {
+    float fill = std::clamp(q.fillAmount, 0.0f, 1.0f);
+    if (q.size.x <= 0 || q.size.y <= 0 || q.color.a <= 0 || fill <= 0) return;
+    GLuint texture = q.picture.empty() ? 0 : pictures.Texture(q.picture, q.size);
+    bool plain = texture == 0;
+    if (plain) texture = white->id();
+
+    glm::vec2 pivot = q.min + q.size * q.pivot;
+    glm::vec2 lo = -q.size * q.pivot;                   // corners relative to the pivot
+    glm::vec2 hi = lo + glm::vec2(q.size.x * fill, q.size.y);
+    float angle = glm::radians(q.rotation);
+    float c = std::cos(angle), s = std::sin(angle);
+    auto place = [&](glm::vec2 p) { return pivot + glm::vec2(c * p.x - s * p.y, s * p.x + c * p.y); };
+    std::array<glm::vec2, 4> local = {glm::vec2{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+    std::array<glm::vec2, 4> corners, centred;
+    glm::vec2 toCentre = q.size * q.pivot - 0.5f * q.size;
+    for (size_t i = 0; i < 4; ++i) {
+        corners[i] = place(local[i]);
+        centred[i] = local[i] + toCentre;
+    }
+    // Texture rows run top to bottom; the fill cuts the picture, it does not squeeze it.
+    std::array<glm::vec2, 4> uvs = {glm::vec2{0, 1}, {fill, 1}, {fill, 0}, {0, 0}};
+    float radius = plain && q.picture.empty() ? std::min({q.cornerRadius, 0.5f * q.size.x, 0.5f * q.size.y}) : 0.0f;
+    AddUiQuad(texture, corners, uvs, centred, Premultiplied(q.color), {0.5f * q.size.x, 0.5f * q.size.y, std::max(0.0f, radius)});
+    ++stats.uiQuads;
+}
+
+void GlRenderer::Impl::AddText(const engine::UiText& text, RenderStats& stats) {
+    if (!fonts || text.text.empty() || text.color.a <= 0) return;
+    FontFace* face = fonts->Face(text.fontSize, text.bold);
+    if (!face) return;
+    glm::vec4 color = Premultiplied(text.color);
+    const std::array<glm::vec2, 4> noLocal{};
+    for (const PlacedGlyph& placed : LayOutText(text, *face)) {
+        const GlyphAtlas::Glyph& g = glyphs.Get(*face, text.bold, placed.code);
+        if (!g.texture) continue;
+        float left = placed.penTopLeft.x + g.offsetX, top = placed.penTopLeft.y;
+        float right = left + g.size.x, bottom = top - g.size.y;
+        AddUiQuad(g.texture, {glm::vec2{left, bottom}, {right, bottom}, {right, top}, {left, top}},
+                  {glm::vec2{g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}}, noLocal, color,
+                  glm::vec3(0));
+        ++stats.glyphs;
+    }
+}
+
+void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) {
+    uiVertexData.clear();
+    uiBatches.clear();
+    for (const engine::UiItem& item : list.ui) {
+        if (item.kind == engine::UiItem::Kind::Quad) AddQuad(item.quad, stats);
+        else AddText(item.text, stats);
+    }
+    if (uiVertexData.empty()) return;
+    Stream(uiVertices, uiCapacity, uiVertexData.data(), uiVertexData.size() * sizeof(UiVertex));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uiProgram.Use();
+    glm::mat4 projection = glm::ortho(0.0f, float(list.screenWidth), 0.0f, float(list.screenHeight), -1.0f, 1.0f);
+    glUniformMatrix4fv(uiProgram.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(uiProgram.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao);
+    for (const UiBatch& batch : uiBatches) {
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        glDrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(batch.count));
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+// -------------------------------------------------------------------------------------
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(GlslDialect dialect, FontLibrary* fonts, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->fonts = fonts;
+    if (!impl->Build(dialect, error)) return nullptr;
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::Draw(const engine::DrawList& list) {
+    stats_ = {};
+    impl_->glyphs.BeginFrame();
+    glViewport(0, 0, list.screenWidth, list.screenHeight);
+    engine::Color clear = list.hasCamera ? list.camera.clearColor : engine::Color::Black();
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (list.hasCamera) impl_->DrawWorld(list, stats_);
+    impl_->DrawUi(list, stats_);
+    impl_->pictures.EndFrame();
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// Draws an engine::DrawList with OpenGL 3.3 core or OpenGL ES 3.0 into the current context.
+//
+// A frame: clear to the camera's clear colour (black without a camera); the world when there
+// is a camera: opaque meshes (instanced per primitive, lit by one directional light and an
+// ambient term, with linear fog when it is switched on), then meshes with alpha < 1 back to
+// front, then particles as camera-facing squares back to front; then the UI in list order
+// (later on top) in screen pixels, y up, with premultiplied alpha.
+//
+// Lighting: colour * (ambient + (1 - ambient) * max(0, n . -lightDirection) * lightColour).
+// Fog: mix(fogColour, lit, clamp((fogEnd - d) / (fogEnd - fogStart))) with d the distance
+// from the camera position.
+#include <memory>
+#include <string>
+
+#include "engine/render/DrawList.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+class FontLibrary;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshes = 0;
+    int particles = 0;
+    int uiQuads = 0;
+    int glyphs = 0;
+};
+
+class GlRenderer final : public engine::Renderer {
+public:
+    // Builds the shaders and meshes in the current context; nullptr with `error` set when
+    // a shader does not build. `fonts` may be null (no text is drawn) and must outlive this.
+    static std::unique_ptr<GlRenderer> Create(GlslDialect dialect, FontLibrary* fonts, std::string& error);
+    ~GlRenderer() override;
+
+    void Draw(const engine::DrawList& list) override;
+    const RenderStats& lastFrame() const { return stats_; }
+
+private:
+    struct Impl;
+    explicit GlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+};
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/QuietStderr.h"
+
+namespace platform {
+namespace {
+
+struct ContextAttempt {
+    GlslDialect dialect;
+    bool multisample;
+};
+
+const char* EnvOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+// SDL picks its offscreen or dummy driver when no display server answers: a window nobody
+// sees. Those count only when SDL_VIDEODRIVER names them.
+bool IsInvisibleDriver(const char* driver) {
+    if (!driver) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    return !(wanted && std::strstr(wanted, driver));
+}
+
+void SetContextAttributes(const ContextAttempt& a) {
+    SDL_GL_ResetAttributes();
+    if (a.dialect == GlslDialect::Core330) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisample ? 4 : 0);
+}
+
+bool ContextIsUsable(GlslDialect dialect) {
+    int version = epoxy_gl_version();
+    if (dialect == GlslDialect::Core330) return epoxy_is_desktop_gl() && version >= 33;
+    return !epoxy_is_desktop_gl() && version >= 30;
+}
+
+// The configured size; where the display's usable area is smaller, shrunk to 90% of it,
+// keeping the shape.
+glm::ivec2 FitToDisplay(int width, int height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return {width, height};
+    if (width <= usable.w && height <= usable.h) return {width, height};
+    float scale = 0.9f * std::min(float(usable.w) / float(width), float(usable.h) / float(height));
+    return {std::max(1, int(float(width) * scale)), std::max(1, int(float(height) * scale))};
+}
+
+}  // namespace
+
+Window::OpenResult Window::Open(const WindowConfig& config) {
+    OpenResult result;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, config.title.c_str());
+    int initialised;
+    {
+        QuietStderr quiet;
+        initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (initialised != 0) {
+        result.error = std::string("SDL video did not start: ") + SDL_GetError();
+        return result;
+    }
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        result.error = std::string("no X11 or Wayland display could be reached (DISPLAY=") + EnvOr("DISPLAY", "unset") +
+                       ", WAYLAND_DISPLAY=" + EnvOr("WAYLAND_DISPLAY", "unset") + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return result;
+    }
+
+    glm::ivec2 size = FitToDisplay(config.width, config.height);
+    std::vector<ContextAttempt> attempts;
+    for (GlslDialect d : {GlslDialect::Core330, GlslDialect::Es300}) {
+        if (config.multisample) attempts.push_back({d, true});
+        attempts.push_back({d, false});
+    }
+    std::unique_ptr<Window> w(new Window());
+    std::string lastError = "no OpenGL 3.3 or OpenGL ES 3.0 context";
+    for (const ContextAttempt& a : attempts) {
+        SetContextAttributes(a);
+        SDL_Window* sdlWindow = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!sdlWindow) {
+            lastError = std::string("cannot create the window: ") + SDL_GetError();
+            continue;
+        }
+        SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+        if (context && ContextIsUsable(a.dialect)) {
+            w->window_ = sdlWindow;
+            w->context_ = context;
+            w->dialect_ = a.dialect;
+            break;
+        }
+        lastError = context ? std::string("the OpenGL context is too old: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION))
+                            : std::string("cannot create an OpenGL context: ") + SDL_GetError();
+        if (context) SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(sdlWindow);
+    }
+    if (!w->window_) {
+        result.error = lastError;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return result;
+    }
+    if (config.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    else SDL_GL_SetSwapInterval(0);
+    w->description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + ", " +
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    result.window = std::move(w);
+    return result;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+float Window::dpi() const {
+    float ddpi = 0;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) return 96.0f;
+    return ddpi;
+}
+
+bool Window::touchScreen() const { return SDL_GetNumTouchDevices() > 0; }
+
+bool Window::minimized() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+Image Window::ReadFrame() const {
+    glm::ivec2 px = drawableSize();
+    Image image;
+    image.width = px.x;
+    image.height = px.y;
+    std::vector<std::uint8_t> bottomUp(size_t(px.x) * size_t(px.y) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, px.x, px.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.rgba.resize(bottomUp.size());
+    size_t row = size_t(px.x) * 4;
+    for (int y = 0; y < px.y; ++y) std::memcpy(&image.rgba[size_t(y) * row], &bottomUp[size_t(px.y - 1 - y) * row], row);
+    // The frame is opaque on screen whatever blending left in the alpha channel.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+}  // namespace platform
