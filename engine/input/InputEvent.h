@@ -8,7 +8,7 @@ namespace engine {
 struct InputEvent {
     enum class Kind {
         PointerMove,   // mouse moved to `position`
-        MouseDown,     // `id` = button (0 left, 1 right, 2 middle)
+        MouseDown,     // `id` = button (0 left, 1 right, 2 middle); `position` = the pointer
         MouseUp,
         Scroll,        // `scroll` wheel steps, positive away from the user
         TouchBegan,    // `id` = finger
@@ -16,6 +16,8 @@ struct InputEvent {
         TouchEnded,
         TouchCanceled,
         BackKey,       // Escape on desktop, the back button on phones
+        KeyDown,       // `id` = a KeyCode value
+        KeyUp,
     };
     Kind kind = Kind::PointerMove;
     int id = 0;

@@ -1,0 +1,59 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+bool Button::IsInteractable() const {
+    if (!interactable) return false;
+    for (const GameObject* go = gameObject(); go; go = go->parentObject()) {
+        for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            if (!g->interactable) return false;
+            if (g->ignoreParentGroups) return true;
+        }
+    }
+    return true;
+}
+
+Color Button::CurrentTint() const {
+    if (transition != Transition::ColorTint) return Color::White();
+    if (!IsInteractable()) return disabledColor;
+    if (isPressed()) return pressedColor;
+    return normalColor;
+}
+
+void Button::Awake() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+}
+
+void Button::OnDisable() { pointerDown_ = pointerInside_ = false; }
+
+void Button::OnPointerDown(PointerEventData& e) {
+    if (e.button == PointerEventData::InputButton::Left) pointerDown_ = true;
+}
+void Button::OnPointerUp(PointerEventData& e) {
+    if (e.button == PointerEventData::InputButton::Left) pointerDown_ = false;
+}
+void Button::OnPointerEnter(PointerEventData&) { pointerInside_ = true; }
+void Button::OnPointerExit(PointerEventData&) { pointerInside_ = false; }
+
+void Button::OnPointerClick(PointerEventData& e) {
+    if (e.button != PointerEventData::InputButton::Left) return;
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
+IDLEPARK_REGISTER_COMPONENT(Button, Behaviour) {
+    t.Field("interactable", &Button::interactable);
+    t.Field("targetGraphic", &Button::targetGraphic);
+    t.Field("transition", &Button::transition);
+    t.Field("normalColor", &Button::normalColor);
+    t.Field("pressedColor", &Button::pressedColor);
+    t.Field("disabledColor", &Button::disabledColor);
+    t.Field("onClick", &Button::onClick);
+}
+
+}  // namespace engine

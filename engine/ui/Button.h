@@ -1,0 +1,53 @@
+#pragma once
+// A pressable widget. A click (press and release over the button) runs onClick when the button
+// is interactable: its own flag and every CanvasGroup above it. The target graphic (by default
+// the Graphic on the same object) is tinted by the state: pressed or not interactable.
+//
+//   auto id = button->onClick.AddListener([this] { OnTap(); });
+//   button->onClick.RemoveListener(id);   // or RemoveAllListeners(): code listeners only
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiEvent.h"
+
+namespace engine {
+
+class Button : public Behaviour,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler,
+               public IPointerEnterHandler,
+               public IPointerExitHandler {
+public:
+    using ButtonClickedEvent = UiEvent;
+    enum class Transition { None = 0, ColorTint = 1 };
+
+    bool interactable = true;
+    Ref<Graphic> targetGraphic;
+    Transition transition = Transition::ColorTint;
+    Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    ButtonClickedEvent onClick;
+
+    // The button's own flag and every canvas group above it (up to one that ignores its parents).
+    bool IsInteractable() const;
+    bool isPressed() const { return pointerDown_ && pointerInside_; }
+    // The tint its target graphic is drawn with now.
+    Color CurrentTint() const;
+
+    void Awake() override;
+    void OnDisable() override;
+    void OnPointerDown(PointerEventData& eventData) override;
+    void OnPointerUp(PointerEventData& eventData) override;
+    void OnPointerClick(PointerEventData& eventData) override;
+    void OnPointerEnter(PointerEventData& eventData) override;
+    void OnPointerExit(PointerEventData& eventData) override;
+
+private:
+    bool pointerDown_ = false;
+    bool pointerInside_ = false;
+};
+
+}  // namespace engine

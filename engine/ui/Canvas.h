@@ -1,0 +1,34 @@
+#pragma once
+// A screen-space canvas: the root of a UI tree, drawn over the world. Its RectTransform is
+// driven: it covers the screen, its world position is the screen centre and its scale is the
+// canvas scale factor (from a CanvasScaler on the same object, else 1), so the world space of
+// everything below it is screen pixels. Canvases draw in ascending sortOrder (ties in
+// hierarchy order); a Canvas below another canvas is an ordinary part of the outer one.
+// Screen canvases belong at the root of a scene.
+#include "engine/core/Component.h"
+#include "engine/core/RectTransform.h"
+
+namespace engine {
+
+class Canvas : public Behaviour {
+public:
+    int sortOrder = 0;
+
+    RectTransform* rectTransform() const;
+    // Screen pixels per canvas unit, as last applied.
+    float scaleFactor() const { return scaleFactor_; }
+    // True when no canvas lies above this one.
+    bool isRootCanvas() const;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    // Lays out every canvas now, so positions and sizes read after a change are current.
+    static void ForceUpdateCanvases();
+
+private:
+    friend class UiSystem;
+    float scaleFactor_ = 1;
+};
+
+}  // namespace engine

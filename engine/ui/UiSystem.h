@@ -1,0 +1,84 @@
+#pragma once
+// The UI's frame work, as an engine service made by the first Canvas:
+//
+//   Refresh   lays out every screen canvas (canvas roots, fitters, layout groups, sliders,
+//             scroll limits, localPosition <-> anchoredPosition) and records, in draw order,
+//             every widget that is drawn and can be hit. It runs before the event system
+//             handles input, before the UI is drawn, and whenever code asks for current
+//             positions (Canvas::ForceUpdateCanvases, scroll positions, ray casts).
+//   Emit      the RenderService contributor at RenderService::Ui: UiQuad / UiText items for the
+//             recorded widgets, canvases by sortOrder, each in hierarchy order.
+//   Raycast   the widgets under a screen point, top first.
+//
+// Layout reaches inactive objects too (their positions stay consistent); drawing and hits
+// only active ones. See docs/ui.md.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/RectTransform.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Canvas;
+
+class UiSystem final : public EngineService {
+public:
+    UiSystem();
+    void Step(TickPhase phase) override;
+
+    void Refresh();
+    // Drives the canvas's root rect from the screen size and the canvas scaler.
+    void PlaceCanvas(Canvas& canvas);
+    // The widgets under `screenPoint` as of the last Refresh, top first. Only raycast targets
+    // that no CanvasGroup removes from hits and no RectMask2D clips away.
+    std::vector<RaycastResult> Raycast(glm::vec2 screenPoint) const;
+    void Emit(DrawList& list);
+    // How many widgets the last Refresh recorded (drawn or not).
+    int widgetCount() const { return int(entries_.size()); }
+
+private:
+    struct Clip {
+        glm::mat4 inverse;
+        Rect rect;
+        int parent;
+        Rect screen;  // bounding box in pixels, already cut by the clips above
+    };
+    struct Entry {
+        Ref<Graphic> graphic;
+        glm::mat4 world;
+        glm::mat4 inverse;
+        Rect rect;
+        float alpha;
+        Color tint;
+        bool blocks;
+        int clip;
+        int sortOrder;
+    };
+    struct Walk {
+        glm::mat4 world;
+        glm::vec2 size;
+        float alpha;
+        bool blocks;
+        int clip;
+        int sortOrder;
+    };
+
+    void FindCanvases(GameObject& go, std::vector<Canvas*>& out) const;
+    std::vector<Canvas*> RootCanvases() const;
+    void Layout(RectTransform& rt, glm::vec2 parentSize, glm::vec2 parentPivot);
+    void Collect(GameObject& go, const Walk& parent);
+    bool InsideClips(int clip, glm::vec2 p) const;
+    GraphicPlacement Placement(const Entry& e) const;
+
+    Engine* engine_;
+    std::vector<Entry> entries_;
+    std::vector<Clip> clips_;
+    std::vector<std::pair<Ref<Graphic>, Color>> tints_;
+};
+
+}  // namespace engine
