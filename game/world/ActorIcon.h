@@ -1,5 +1,20 @@
 #pragma once
 // The icon above an animal. Filled in by the game's world code.
-#include "engine/core/Component.h"
+#include <functional>
 
-class ActorIcon : public engine::Behaviour {};
+#include "engine/core/Component.h"
+#include "world/GameEnums.h"
+
+namespace engine {
+class Slider;
+}
+
+class ActorIcon : public engine::Behaviour {
+public:
+    eIconEvenyType eIconType = eIconEvenyType::None;
+    eIconCurrency eCurrencyType = eIconCurrency::Coin;
+
+    void Init(eIconEvenyType type, eIconCurrency curType, std::function<void(engine::Slider*)> autoActoin = {},
+              std::function<void()> clickAction = {}, int idx = 0);
+    void ChangeTotalGold();
+};
