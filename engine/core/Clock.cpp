@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace engine {
@@ -21,6 +22,13 @@ int SystemClock::LocalOffsetSeconds(std::int64_t utcUnixMicros) const {
     std::tm local{};
     localtime_r(&t, &local);
     return static_cast<int>(local.tm_gmtoff);
+}
+
+OffsetClock::OffsetClock(std::shared_ptr<ClockSource> base)
+    : base_(base ? std::move(base) : std::make_shared<SystemClock>()) {}
+
+void OffsetClock::Advance(double seconds) {
+    if (seconds > 0) offsetMicros_ += std::int64_t(std::llround(seconds * 1e6));
 }
 
 DateTime Clock::UtcNow() { return DateTime::FromUnixMicros(Source().UtcUnixMicros()); }

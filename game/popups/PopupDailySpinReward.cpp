@@ -1,0 +1,5 @@
+#include "popups/PopupDailySpinReward.h"
+
+#include "engine/core/TypeRegistry.h"
+
+IDLEPARK_REGISTER_COMPONENT(PopupDailySpinReward, Qo::Popup) {}
