@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
 #include "text/StringUtil.h"
 #include "text/TypeAsist.h"
 
@@ -69,4 +72,13 @@ TEST(TypeAsist, NamesAndIntegerLists) {
     const std::int32_t values[] = {1, 20, -3};
     EXPECT_EQ(TypeAsist::ToIntString(values), "1,20,-3");
     EXPECT_EQ(TypeAsist::ToIntString({}), "");
+}
+
+TEST(TypeAsist, SetTransparencyChangesOnlyAlpha) {
+    engine::Engine engine;
+    auto* image = engine::GameObject::Create("Picture", nullptr, true)->AddComponent<engine::Image>();
+    image->color = {0.2f, 0.4f, 0.6f, 1.0f};
+    TypeAsist::SetTransparency(image, 0.25f);
+    EXPECT_EQ(image->color, (engine::Color{0.2f, 0.4f, 0.6f, 0.25f}));
+    TypeAsist::SetTransparency(nullptr, 0.5f);  // nothing happens
 }
