@@ -1,0 +1,73 @@
+#include "engine/world/WorldService.h"
+
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/RenderService.h"
+#include "engine/world/Camera.h"
+#include "engine/world/CameraBrain.h"
+#include "engine/world/CameraView.h"
+#include "engine/world/Light.h"
+#include "engine/world/MeshRenderer.h"
+
+namespace engine {
+
+WorldService::WorldService() {
+    Engine& engine = Engine::Current();
+    engine.Get<RenderService>().AddContributor(RenderService::World, [this](DrawList& list) { Contribute(list); });
+    engine.AddPhaseHook(TickPhase::Animate, [this] { AdvanceViews(); });
+}
+
+Camera* WorldService::mainCamera() const {
+    std::vector<Camera*> all = cameras.Items();
+    for (Camera* c : all)
+        if (c->gameObject()->tag == "MainCamera") return c;
+    return all.empty() ? nullptr : all.front();
+}
+
+CameraView* WorldService::LiveView() const {
+    CameraView* best = nullptr;
+    for (CameraView* v : views.Items()) {
+        if (!best || v->priority > best->priority ||
+            (v->priority == best->priority && v->activationSerial() > best->activationSerial()))
+            best = v;
+    }
+    return best;
+}
+
+void WorldService::Contribute(DrawList& list) const {
+    if (Camera* cam = mainCamera()) {
+        list.hasCamera = true;
+        CameraSetup& c = list.camera;
+        c.view = cam->worldToCameraMatrix();
+        c.projection = cam->projectionMatrix();
+        c.position = cam->transform()->position();
+        c.clearColor = cam->backgroundColor;
+        c.fog = settings_.fog;
+        c.fogColor = settings_.fogColor;
+        c.fogStart = settings_.fogStartDistance;
+        c.fogEnd = settings_.fogEndDistance;
+        c.ambient = settings_.ambientIntensity;
+        std::vector<Light*> active = lights.Items();
+        if (!active.empty()) {
+            const Light& light = *active.front();
+            c.lightDirection = light.transform()->forward();
+            c.lightColor = {light.color.r * light.intensity, light.color.g * light.intensity, light.color.b * light.intensity, 1.0f};
+        } else {
+            c.lightDirection = settings_.lightDirection;
+            c.lightColor = settings_.lightColor;
+        }
+    }
+    for (MeshRenderer* r : renderers.Items())
+        list.meshes.push_back({.mesh = r->mesh, .model = r->transform()->localToWorldMatrix(), .color = r->color});
+}
+
+void WorldService::AdvanceViews() {
+    for (CameraView* v : views.Items()) v->UpdatePose();
+    const TimeState& time = Engine::Current().time();
+    for (CameraBrain* b : brains.Items())
+        if (b->isActiveAndEnabled()) b->Advance(b->ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime);
+}
+
+}  // namespace engine
