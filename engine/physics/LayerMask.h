@@ -13,8 +13,12 @@
 
 namespace engine {
 
+// Converts to and from its int value, so a LayerMask field passes straight to a query.
 struct LayerMask {
     int value = 0;
+
+    constexpr LayerMask(int mask = 0) : value(mask) {}
+    constexpr operator int() const { return value; }
 
     static constexpr int kLayerCount = 32;
 

@@ -93,6 +93,9 @@ TEST_F(PhysicsQueries, LayerMaskChoosesWhichCollidersCount) {
         {0, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Nearest(forward, Physics::kInfinity, c.mask), c.nearest) << "mask " << c.mask;
+    const LayerMask wallMask = 1 << 9;  // as a game keeps it in a field
+    EXPECT_TRUE(Physics::Raycast(forward, 20.0f, wallMask));
+    EXPECT_FALSE(Physics::Raycast(forward, 14.0f, wallMask));
     EXPECT_EQ(Names(Physics::RaycastAll(forward, Physics::kInfinity, (1 << 8) | (1 << 9))),
               (std::vector<std::string>{"Ground", "Wall"}));
 }
