@@ -149,6 +149,8 @@ void EventSystem::ProcessMouse() {
 }
 
 void EventSystem::ProcessPress(PointerEventData& data, GameObject* overRaw, bool pressed, bool released, bool touch) {
+    // A press enters what it lands on first (a finger has no hover; a mouse may have moved in
+    // the same frame).
     Ref<GameObject> over(overRaw);
     if (pressed) {
         data.eligibleForClick = true;
@@ -158,7 +160,7 @@ void EventSystem::ProcessPress(PointerEventData& data, GameObject* overRaw, bool
         data.used = false;
         data.pressPosition = data.position;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
-        if (touch) EnterAndExit(data, over.Get());
+        EnterAndExit(data, over.Get());
         Ref<GameObject> pressedObject = ExecuteHierarchy<IPointerDownHandler>(over.Get(), data, &IPointerDownHandler::OnPointerDown);
         if (!pressedObject) pressedObject = HandlerOf<IPointerClickHandler>(over.Get());
         data.clickCount = 1;

@@ -30,6 +30,8 @@ Registry& R() {
     return r;
 }
 
+int LoadFolderInto(Registry& r, const std::filesystem::path& dir);
+
 // Reads <assets root>/pictures once per root.
 Registry& Loaded() {
     Registry& r = R();
@@ -37,7 +39,7 @@ Registry& Loaded() {
     if (!r.loadedRoot || *r.loadedRoot != root) {
         r.loadedRoot = root;
         std::error_code ec;
-        if (std::filesystem::is_directory(root / "pictures", ec)) Pictures::LoadFolder(root / "pictures");
+        if (std::filesystem::is_directory(root / "pictures", ec)) LoadFolderInto(r, root / "pictures");
     }
     return r;
 }
@@ -93,8 +95,8 @@ std::optional<glm::vec2> Pictures::ParseSvgSize(std::string_view svg) {
     return std::nullopt;
 }
 
-int Pictures::LoadFolder(const std::filesystem::path& dir) {
-    Registry& r = R();
+namespace {
+int LoadFolderInto(Registry& r, const std::filesystem::path& dir) {
     int added = 0;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
@@ -106,7 +108,7 @@ int Pictures::LoadFolder(const std::filesystem::path& dir) {
         std::string head(4096, '\0');
         f.read(head.data(), std::streamsize(head.size()));
         head.resize(size_t(f.gcount()));
-        auto size = ParseSvgSize(head);
+        auto size = Pictures::ParseSvgSize(head);
         if (!size) Debug::LogWarning(fmt::format("Picture {}: no width/height or viewBox in the svg element; its size counts as 0 x 0", path.string()));
         r.pictures[name] = {size.value_or(glm::vec2(0.0f)), path};
         ++added;
@@ -114,6 +116,9 @@ int Pictures::LoadFolder(const std::filesystem::path& dir) {
     if (ec) Debug::LogWarning(fmt::format("Pictures: cannot read the folder {}: {}", dir.string(), ec.message()));
     return added;
 }
+}  // namespace
+
+int Pictures::LoadFolder(const std::filesystem::path& dir) { return LoadFolderInto(Loaded(), dir); }
 
 void Pictures::Register(std::string name, glm::vec2 size) {
     Registry& r = Loaded();
@@ -150,7 +155,7 @@ void Pictures::Clear() {
     Registry& r = R();
     r.pictures.clear();
     r.warned.clear();
-    r.loadedRoot = Resources::Root();  // an explicit clear also forgets the assets
+    r.loadedRoot.reset();
 }
 
 void Pictures::WarnMissing(std::string_view name) {

@@ -24,13 +24,14 @@ struct Pictures {
     // The picture's file; nothing for a registered picture without one.
     static std::optional<std::filesystem::path> File(std::string_view name);
     static std::vector<std::string> Names();
-    // Reads every *.svg below `dir`; returns how many were added. The registry reads
-    // <assets root>/pictures by itself on first use, and again after the root changes.
+    // Reads every *.svg below `dir` (after the assets' own, which it may replace); returns how
+    // many were read. The registry reads <assets root>/pictures by itself on first use, and
+    // again after the root changes.
     static int LoadFolder(const std::filesystem::path& dir);
     // The width and height of an SVG document's root element; nothing when it has neither
     // width/height nor a viewBox.
     static std::optional<glm::vec2> ParseSvgSize(std::string_view svgText);
-    // Forgets everything, including what was read from the assets.
+    // Forgets everything; the assets' pictures are read again on the next use.
     static void Clear();
     // Logs once per name that a widget asked for a picture the registry does not have.
     static void WarnMissing(std::string_view name);
