@@ -3,7 +3,11 @@
 #include <utility>
 
 #include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/tween/Tweens.h"
+#include "engine/tween/UiTweens.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Methods.h"
 #include "popups/PopupManager.h"
 
@@ -38,7 +42,14 @@ void Popup::Start() {}
 void Popup::Initialize() {}
 
 void Popup::OnEnable() {
-    // TODO(tween, ui): the opening animation.
+    engine::CanvasGroup* group = GetComponent<engine::CanvasGroup>();
+    if (!group) return;
+    group->alpha = 0;
+    engine::DOPunchScale(transform(), glm::vec3(0.1f), 0.4f, 1, 1.0f);
+    engine::Ref<engine::CanvasGroup> ref(group);
+    engine::DOFade(group, 1.0f, 0.7f).OnStart([ref] {
+        if (ref) ref->alpha = 0;
+    });
 }
 
 void Popup::Open(PopupType popupType, Action actionEvent, Action actionNegativeEvent, Action actionCloseEvent,
@@ -68,8 +79,20 @@ void Popup::OnEventNegative() {
 }
 
 void Popup::OnEventClose() {
-    // TODO(tween, ui): fade out.
-    Action close = eventClose;
+    // The manager removes the popup right below, so the fade shows only on a popup that is
+    // kept (DontDestroy); on a destroyed one it ends with its target.
+    if (engine::CanvasGroup* group = GetComponent<engine::CanvasGroup>()) {
+        engine::Ref<engine::CanvasGroup> ref(group);
+        engine::Ref<engine::GameObject> object(gameObject());
+        engine::DOFade(group, 0.0f, 0.2f)
+            .OnStart([ref] {
+                if (ref) ref->alpha = 1;
+            })
+            .OnComplete([object] {
+                if (object) object->SetActive(false);
+            });
+    }
+    Action close = eventClose;  // closing destroys this popup
     PopupManager::Instance()->Close();
     if (close) close();
 }

@@ -5,18 +5,23 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Methods.h"
+#include "engine/world/Camera.h"
+#include "engine/world/RenderSettings.h"
 
 IDLEPARK_REGISTER_COMPONENT_AS(Qo::PopupManager, "PopupManager", Qo_PopupManager, engine::Behaviour) {
     using M = Qo::PopupManager;
     t.Field("ModelPopupList", &M::ModelPopupList);
-    // t.Field("PopupCamera", &M::PopupCamera);
+    t.Field("PopupCamera", &M::PopupCamera);
     t.Field("ObjBackBlocking", &M::ObjBackBlocking);
-    // t.Field("EventTriggerBackBlocking", &M::EventTriggerBackBlocking);
+    t.Field("EventTriggerBackBlocking", &M::EventTriggerBackBlocking);
     t.Field("ParentPopupGroup", &M::ParentPopupGroup);
     t.Field("blurFadeInTime", &M::blurFadeInTime);
     t.Field("blurFadeOutTime", &M::blurFadeOutTime);
-    // t.Field("popupCanvasScaler", &M::popupCanvasScaler);
+    t.Field("popupCanvasScaler", &M::popupCanvasScaler);
     engine::Methods::Register<M>("OnPressBlocker", &M::OnPressBlocker);
     engine::Methods::Register<M>("OnPressEscape", &M::OnPressEscape);
 }
@@ -24,9 +29,13 @@ IDLEPARK_REGISTER_COMPONENT_AS(Qo::PopupManager, "PopupManager", Qo_PopupManager
 namespace Qo {
 namespace {
 
-void SetFog(bool on) {
-    // TODO(world): RenderSettings fog switch.
-    (void)on;
+// The drag threshold Show leaves the UI with, in pixels.
+constexpr int kShowDragThreshold = 5;
+
+void SetFog(bool on) { engine::RenderSettings::Current().fog = on; }
+
+void SetDragThreshold(int pixels) {
+    if (engine::EventSystem* events = engine::EventSystem::current()) events->pixelDragThreshold = pixels;
 }
 
 }  // namespace
@@ -69,7 +78,9 @@ void PopupManager::PutBlockerBelow(const Popup& popup) {
 }
 
 void PopupManager::RefreshCanvasScaler() {
-    // TODO(ui): toggle popupCanvasScaler off and on.
+    if (!popupCanvasScaler) return;
+    popupCanvasScaler->SetEnabled(false);
+    popupCanvasScaler->SetEnabled(true);
 }
 
 Popup* PopupManager::Open(PopupType type, bool enableBackCloseButton, Popup::Action actionCloseEvent,
@@ -115,7 +126,7 @@ Popup* PopupManager::Show(PopupType type, const std::any& popupData, Popup::Popu
     }
     Popup* popup = MakePopupCopy(*model);
     if (!popup) {
-        // TODO(ui): drag threshold 5
+        SetDragThreshold(kShowDragThreshold);
         return nullptr;
     }
 
@@ -133,7 +144,7 @@ Popup* PopupManager::Show(PopupType type, const std::any& popupData, Popup::Popu
     popup->SoundPlayShow();
     OnOffBackBlocker(popup->enableBackBlocking);
     popup->OnShow(popupData, std::move(onCloseCallback));
-    // TODO(ui): drag threshold 5
+    SetDragThreshold(kShowDragThreshold);
     return popup;
 }
 
