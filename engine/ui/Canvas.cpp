@@ -19,10 +19,6 @@ bool Canvas::isRootCanvas() const {
 
 void Canvas::Awake() { Engine::Current().Get<UiSystem>(); }
 
-void Canvas::OnEnable() {
-    if (isRootCanvas()) Engine::Current().Get<UiSystem>().PlaceCanvas(*this);
-}
-
 void Canvas::ForceUpdateCanvases() { Engine::Current().Get<UiSystem>().Refresh(); }
 
 IDLEPARK_REGISTER_COMPONENT(Canvas, Behaviour) { t.Field("sortOrder", &Canvas::sortOrder); }

@@ -4,7 +4,9 @@
 // canvas scale factor (from a CanvasScaler on the same object, else 1), so the world space of
 // everything below it is screen pixels. Canvases draw in ascending sortOrder (ties in
 // hierarchy order); a Canvas below another canvas is an ordinary part of the outer one.
-// Screen canvases belong at the root of a scene.
+// Screen canvases belong at the root of a scene. A canvas is placed by the layout passes (at the
+// start of every frame, before input and drawing), not when it is made, so a template with a
+// Canvas can be copied and put under another canvas in the same step.
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
 
@@ -21,7 +23,6 @@ public:
     bool isRootCanvas() const;
 
     void Awake() override;
-    void OnEnable() override;
 
     // Lays out every canvas now, so positions and sizes read after a change are current.
     static void ForceUpdateCanvases();

@@ -21,7 +21,8 @@ float CanvasScaler::ComputeScaleFactor(glm::vec2 screen) const {
 
 void CanvasScaler::Apply() {
     Canvas* canvas = GetComponent<Canvas>();
-    if (canvas && canvas->isRootCanvas() && gameObject()->isLive()) Engine::Current().Get<UiSystem>().PlaceCanvas(*canvas);
+    UiSystem* ui = Engine::CurrentOrNull() ? Engine::Current().Find<UiSystem>() : nullptr;
+    if (ui && canvas && canvas->isRootCanvas() && gameObject()->isLive()) ui->PlaceCanvas(*canvas);
 }
 
 void CanvasScaler::OnEnable() { Apply(); }

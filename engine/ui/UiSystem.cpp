@@ -57,7 +57,9 @@ UiSystem::UiSystem() : engine_(&Engine::Current()) {
 }
 
 void UiSystem::Step(TickPhase phase) {
-    // Without a renderer nothing calls Emit; keep positions in step for headless runs anyway.
+    // At the start of the frame, so Start hooks and SDK callbacks read current positions; at
+    // Draw without a renderer (nothing calls Emit then), so headless runs stay in step too.
+    if (phase == TickPhase::SdkEvents) Refresh();
     if (phase == TickPhase::Draw && !engine_->Get<RenderService>().renderer()) Refresh();
 }
 

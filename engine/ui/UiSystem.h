@@ -3,9 +3,10 @@
 //
 //   Refresh   lays out every screen canvas (canvas roots, fitters, layout groups, sliders,
 //             scroll limits, localPosition <-> anchoredPosition) and records, in draw order,
-//             every widget that is drawn and can be hit. It runs before the event system
-//             handles input, before the UI is drawn, and whenever code asks for current
-//             positions (Canvas::ForceUpdateCanvases, scroll positions, ray casts).
+//             every widget that is drawn and can be hit. It runs at the start of every frame,
+//             before the event system handles input, before the UI is drawn, and whenever
+//             code asks for current positions (Canvas::ForceUpdateCanvases, scroll
+//             positions, ray casts).
 //   Emit      the RenderService contributor at RenderService::Ui: UiQuad / UiText items for the
 //             recorded widgets, canvases by sortOrder, each in hierarchy order.
 //   Raycast   the widgets under a screen point, top first.

@@ -212,3 +212,24 @@ TEST_F(Layout, ScrollListPositionsAndClampsItsContent) {
     scroll->SetVerticalNormalizedPosition(2);
     EXPECT_NEAR(RT(content)->anchoredPosition.y, -600, 1e-3f);
 }
+
+TEST_F(Layout, ACanvasCopiedUnderAnotherCanvasIsAnOrdinaryRect) {
+    Screen::SetSize(1080, 1920);
+    GameObject* screen = MakeCanvas("Screen");
+    screen->AddComponent<CanvasScaler>();
+    GameObject* layer = MakeRect(screen, "Popups", {0, 0}, {0, 0});
+    RT(layer)->anchorMin = {0, 0};
+    RT(layer)->anchorMax = {1, 1};
+    // A popup made as its own canvas (as a template might be), copied and moved under the layer
+    // in one step, the way a popup manager opens it.
+    GameObject* original = MakeCanvas("Popup");
+    RT(original)->sizeDelta = {400, 300};
+    original->SetActive(false);
+    GameObject* popup = Instantiate(*original);
+    popup->transform()->SetParent(layer->transform(), false);
+    popup->SetActive(true);
+    popup->transform()->localPosition = glm::vec3(0.0f);
+    Refresh();
+    ExpectVec(glm::vec2(popup->transform()->position()), {540, 960}, "centred in the layer");
+    ExpectVec(RT(popup)->ScreenRect().size(), {800, 600}, "scaled once, by the outer canvas");
+}
