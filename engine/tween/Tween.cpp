@@ -53,7 +53,11 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetRelative(bool relative) {
-    if (auto* r = Live(*this); r && TimingOpen(*r, "SetRelative")) r->relative = relative;
+    // Read when the tween starts, so it may still change inside a sequence that has not reached it.
+    if (auto* r = Live(*this)) {
+        if (!r->started) r->relative = relative;
+        else Debug::LogWarning("Tween: SetRelative ignored: the tween has already started");
+    }
     return *this;
 }
 

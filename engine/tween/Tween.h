@@ -7,8 +7,9 @@
 // has ended (completed, killed, or its target destroyed) the handle reads as dead: IsActive()
 // is false and every call on it does nothing. A default-constructed handle is dead.
 //
-// Options are chainable and take effect before the tween starts (SetDelay, SetLoops and
-// SetRelative are ignored, with a warning, once it has started or been put in a sequence):
+// Options are chainable. SetDelay and SetLoops are ignored (with a warning) once the tween
+// has started or been put in a sequence, SetRelative once it has started; the rest may change
+// at any time:
 //
 //   DOMoveY(part, y, 0.8f).SetEase(Ease::InOutBack).SetDelay(1.0f).OnStart([=] { ... });
 //

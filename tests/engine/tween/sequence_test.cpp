@@ -233,3 +233,28 @@ TEST_F(SequenceTest, EmptyAndCallbackOnlySequences) {
                                                At("zero", 0.125)}));
     EXPECT_EQ(Live(), 0);
 }
+
+TEST_F(SequenceTest, ButtonBounceRestartsOnEveryReleaseAndEndsAtRest) {
+    // Press: shrink on real time. Release (run up to three times in one frame): kill what moves
+    // the button, then bounce out, in and back to rest on real time. The game is paused.
+    const glm::vec3 rest(1.0f);
+    Time::SetTimeScale(0);
+    DOScale(node, rest - 0.1f, 0.15f).SetUnscaledTime();
+    Run(0.125f);
+    auto release = [&] {
+        DOKill(node);
+        Sequence bounce = DOSequence();
+        bounce.Append(DOScale(node, rest + 0.15f, 0.1f)).Append(DOScale(node, rest - 0.1f, 0.1f))
+            .Append(DOScale(node, rest, 0.1f));
+        bounce.SetUnscaledTime();
+    };
+    release();
+    release();
+    release();
+    EXPECT_EQ(Live(), 1);
+    Run(0.125f);
+    EXPECT_GT(node->localScale.x, rest.x);
+    Run(0.25f);
+    EXPECT_EQ(node->localScale, rest);
+    EXPECT_EQ(Live(), 0);
+}
