@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 #include <fmt/format.h>
@@ -19,6 +20,7 @@
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
 #include "platform/GlRenderer.h"
+#include "platform/Image.h"
 #include "platform/SdlAudioDevice.h"
 #include "platform/Window.h"
 #include "sdk/SdkEvents.h"
@@ -68,6 +70,15 @@ int App::Run() {
     frame_ = 0;
     quit_ = false;
     exitCode_ = kExitOk;
+    if (!options_.script.empty()) {
+        // Read whole before anything starts: a misspelt step fails at once.
+        ScenarioParse parsed = ScenarioRunner::Load(options_.script);
+        if (!parsed) {
+            std::fprintf(stderr, "idlepark: %s\n", parsed.error.c_str());
+            return kExitError;
+        }
+        script_ = std::make_unique<ScenarioRunner>(std::move(*parsed.script), *this);
+    }
     int status = options_.headless ? RunHeadless() : RunWindowed();
     Finish();
     return status;
@@ -99,7 +110,24 @@ bool App::LoadScene() {
     return false;
 }
 
+bool App::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    engine::RenderService* render = engine_ ? engine_->Find<engine::RenderService>() : nullptr;
+    if (!window_ || !render || !render->renderer()) {
+        error = "needs a renderer: run with a window (under Xvfb where there is no display), not --headless";
+        return false;
+    }
+    render->renderer()->Draw(render->last());
+    return platform::SavePng(window_->ReadFrame(), file.string(), error);
+}
+
 bool App::RunHooks() {
+    if (script_ && !script_->Frame(*engine_)) {
+        if (script_->failed()) {
+            std::fprintf(stderr, "idlepark: %s\n", script_->error().c_str());
+            Quit(kExitError);
+        }
+        return false;
+    }
     for (auto& hook : hooks_)
         if (!hook(*this)) return false;
     return !quit_;
@@ -109,6 +137,8 @@ void App::Finish() {
     // Behaviours may still save or play on their way out: the engine goes first, then the
     // stores it wrote to.
     engine_.reset();
+    script_.reset();  // the wall clock goes back to the system clock
+    window_ = nullptr;
     engine::Prefs::SetBackend(nullptr);
     sdk::analytics::Analytics::SetDatabasePath({});
 }
@@ -128,7 +158,10 @@ int App::RunHeadless() {
     if (!LoadScene()) return kExitError;
 
     const double step = kFixedStep * double(options_.timeScale);
-    const std::int64_t frames = options_.frames > 0 ? options_.frames : std::int64_t(std::llround(options_.seconds / step));
+    // A script decides when the run ends (--frames still caps it).
+    const std::int64_t frames = options_.frames > 0 ? options_.frames
+                                : script_           ? std::numeric_limits<std::int64_t>::max()
+                                                    : std::int64_t(std::llround(options_.seconds / step));
     double gameSeconds = 0;
     while (frame_ < frames) {
         if (!RunHooks()) break;
@@ -149,6 +182,7 @@ int App::RunWindowed() {
         return kExitNoDisplay;
     }
     platform::Window& window = *opened.window;
+    window_ = &window;
     platform::FontLibrary fonts;
     std::string error;
     std::unique_ptr<platform::GlRenderer> renderer = platform::GlRenderer::Create(window.dialect(), &fonts, error);
@@ -174,7 +208,7 @@ int App::RunWindowed() {
     const bool screenshot = !options_.screenshot.empty();
     const std::int64_t lastFrame = options_.frames > 0 ? options_.frames : screenshot ? kDefaultScreenshotFrames : 0;
     const auto cap = std::chrono::microseconds(16667);  // 60 Hz where vsync is missing
-    double busyMs = 0;
+    double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
     bool paused = false;
     Clock::time_point last = Clock::now();
     while (true) {
@@ -198,6 +232,7 @@ int App::RunWindowed() {
         last = start;
         if (!RunHooks()) break;
         engine_->Tick(float(dt * double(options_.timeScale)));
+        Clock::time_point ticked = Clock::now();
         ++frame_;
         if (screenshot && frame_ == lastFrame) {
             std::string saveError;
@@ -214,13 +249,18 @@ int App::RunWindowed() {
             std::fflush(stdout);
         } else {
             busyMs += Milliseconds(end - start);
+            tickMs += Milliseconds(ticked - start);
         }
         if (quit_ || (lastFrame > 0 && frame_ >= lastFrame)) break;
         if (!window.vsync() && end - start < cap) std::this_thread::sleep_for(cap - (end - start));
     }
-    if (options_.stats && frame_ > 1)
-        std::printf("idlepark: %lld frames, mean frame %.3f ms (%s)\n", static_cast<long long>(frame_), busyMs / double(frame_ - 1),
-                    window.description().c_str());
+    if (options_.stats && frame_ > 1) {
+        const platform::RenderStats& last = renderer->lastFrame();
+        std::printf("idlepark: %lld frames, mean frame %.3f ms, of which tick and draw %.3f ms; last frame %d meshes, %d particles, "
+                    "%d quads, %d glyphs in %d draw calls (%s)\n",
+                    static_cast<long long>(frame_), busyMs / double(frame_ - 1), tickMs / double(frame_ - 1), last.meshes, last.particles,
+                    last.uiQuads, last.glyphs, last.drawCalls, window.description().c_str());
+    }
     return exitCode_;
 }
 

@@ -18,10 +18,14 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/ScenarioRunner.h"
 #include "engine/input/InputEvent.h"
 
 namespace engine {
 class Engine;
+}
+namespace platform {
+class Window;
 }
 
 namespace app {
@@ -32,12 +36,14 @@ enum ExitCode : int {
     kExitNoDisplay = 2,  // no window could be opened
 };
 
-class App {
+// The app is the host of the --script runner (app/ScenarioRunner.h), which runs before the
+// frame hooks.
+class App final : public ScenarioHost {
 public:
     using FrameHook = std::function<bool(App&)>;
 
     explicit App(AppOptions options);
-    ~App();
+    ~App() override;
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -53,7 +59,9 @@ public:
     // The engine, from the scene load until the run ends.
     engine::Engine& engine();
     // Hands raw input to the engine, as the window does.
-    void FeedInput(const engine::InputEvent& event);
+    void FeedInput(const engine::InputEvent& event) override;
+    // Draws the last frame again and writes it as PNG; needs the window.
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -69,6 +77,8 @@ private:
     AppOptions options_;
     std::vector<FrameHook> hooks_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<ScenarioRunner> script_;
+    platform::Window* window_ = nullptr;  // while a windowed run lasts
     std::int64_t frame_ = 0;
     bool quit_ = false;
     int exitCode_ = kExitOk;

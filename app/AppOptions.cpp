@@ -22,6 +22,9 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
         ->check(CLI::Range(0.0f, 100.0f))
         ->capture_default_str();
     cli.add_flag("--stats", o.stats, "Print when the first frame was shown and the mean frame time");
+    cli.add_option("--script", o.script,
+                   "Run the steps of FILE against the game (wait, tap, press, key, clock, screenshot, dump, quit; "
+                   "docs/scenario.md); a headless run lasts until the script ends");
 }
 
 }  // namespace app

@@ -22,6 +22,7 @@ struct AppOptions {
     int frames = 0;                                // > 0: stop after this many frames
     float timeScale = 1;                           // multiplies the time each frame advances
     bool stats = false;                            // report first-frame and frame times
+    std::filesystem::path script;                  // empty: none; else steps run against the game
 };
 
 // The frame a screenshot is taken at when --frames is not given.

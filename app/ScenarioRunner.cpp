@@ -1,0 +1,269 @@
+#include "app/ScenarioRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/prefs/Prefs.h"
+
+namespace app {
+namespace {
+
+// A step ends this close to its target time: the app's step is a float, the sum a double.
+constexpr double kTimeSlack = 1e-6;
+
+std::string_view Trim(std::string_view s) {
+    const char* space = " \t\r\f\v";
+    size_t b = s.find_first_not_of(space);
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(space);
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        size_t b = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+        if (i > b) out.push_back(s.substr(b, i - b));
+    }
+    return out;
+}
+
+std::optional<double> Number(std::string_view word, bool allowPlus = false) {
+    if (allowPlus && !word.empty() && word.front() == '+') word.remove_prefix(1);
+    double v = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc{} || end != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+struct StepParser {
+    std::string_view word;
+    std::string_view rest;  // everything after the word, trimmed
+    std::vector<std::string_view> args;
+    std::string error;
+
+    bool NoArgs() {
+        if (args.empty()) return true;
+        error = fmt::format("{} takes nothing, got \"{}\"", word, rest);
+        return false;
+    }
+    std::optional<double> OneNumber(const char* what, bool allowPlus = false) {
+        std::optional<double> v = args.size() == 1 ? Number(args[0], allowPlus) : std::nullopt;
+        if (!v) error = fmt::format("{} takes {}, got \"{}\"", word, what, rest);
+        return v;
+    }
+    bool Rest(const char* what) {
+        if (!rest.empty()) return true;
+        error = fmt::format("{} takes {}", word, what);
+        return false;
+    }
+};
+
+// One line's step; nothing with `error` set when the line is not a step.
+std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::string& error) {
+    StepParser p;
+    std::vector<std::string_view> words = Words(line);
+    p.word = words.front();
+    p.args.assign(words.begin() + 1, words.end());
+    p.rest = Trim(line.substr(size_t(p.word.data() + p.word.size() - line.data())));
+
+    ScenarioStep step;
+    step.line = number;
+    using K = ScenarioStep::Kind;
+    if (p.word == "wait") {
+        step.kind = K::Wait;
+        std::optional<double> s = p.OneNumber("one number of seconds");
+        if (s && *s < 0) p.error = fmt::format("wait takes seconds not below 0, got {}", p.rest);
+        if (s) step.seconds = *s;
+    } else if (p.word == "tap") {
+        step.kind = K::Tap;
+        std::optional<double> x = p.args.size() == 2 ? Number(p.args[0]) : std::nullopt;
+        std::optional<double> y = p.args.size() == 2 ? Number(p.args[1]) : std::nullopt;
+        if (x && y) step.point = {float(*x), float(*y)};
+        else p.error = fmt::format("tap takes two numbers, the screen pixel x y, got \"{}\"", p.rest);
+    } else if (p.word == "press") {
+        step.kind = K::Press;
+        if (p.Rest("an object path, e.g. Canvas/Main/Shop")) step.text = std::string(p.rest);
+    } else if (p.word == "key") {
+        step.kind = K::Key;
+        if (p.args.size() != 1 || p.args[0] != "back") p.error = fmt::format("key takes the key's name (back), got \"{}\"", p.rest);
+        else step.text = "back";
+    } else if (p.word == "clock") {
+        step.kind = K::Clock;
+        std::optional<double> s = p.OneNumber("the seconds to move the wall clock forward, e.g. +43200", true);
+        if (s && *s < 0) p.error = fmt::format("clock moves the wall clock forward only, got {}", p.rest);
+        if (s) step.seconds = *s;
+    } else if (p.word == "screenshot") {
+        step.kind = K::Screenshot;
+        if (p.Rest("the PNG file to write")) step.text = std::string(p.rest);
+    } else if (p.word == "dump") {
+        step.kind = K::Dump;
+        if (p.Rest("the JSON file to write")) step.text = std::string(p.rest);
+    } else if (p.word == "quit") {
+        step.kind = K::Quit;
+        p.NoArgs();
+    } else {
+        p.error = fmt::format("unknown step \"{}\" (steps: wait, tap, press, key, clock, screenshot, dump, quit)", p.word);
+    }
+    if (!p.error.empty()) {
+        error = std::move(p.error);
+        return std::nullopt;
+    }
+    return step;
+}
+
+}  // namespace
+
+ScenarioParse ScenarioRunner::Parse(std::string_view text, std::string fileName) {
+    ScenarioParse result;
+    ScenarioScript script;
+    script.fileName = std::move(fileName);
+    int number = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++number;
+        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        std::string error;
+        std::optional<ScenarioStep> step = ParseLine(line, number, error);
+        if (!step) {
+            result.error = fmt::format("{}:{}: {}", script.fileName, number, error);
+            return result;
+        }
+        script.steps.push_back(std::move(*step));
+    }
+    result.script = std::move(script);
+    return result;
+}
+
+ScenarioParse ScenarioRunner::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ScenarioParse result;
+        result.error = fmt::format("{}: cannot read the script: {}", file.string(), std::error_code(errno, std::generic_category()).message());
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.filename().string());
+}
+
+ScenarioRunner::ScenarioRunner(ScenarioScript script, ScenarioHost& host, std::shared_ptr<engine::ClockSource> wallClock)
+    : script_(std::move(script)), host_(host), clock_(std::make_shared<engine::OffsetClock>(std::move(wallClock))) {
+    engine::Clock::SetSource(clock_);
+}
+
+ScenarioRunner::~ScenarioRunner() {
+    if (&engine::Clock::Source() == clock_.get()) engine::Clock::SetSource(nullptr);
+}
+
+bool ScenarioRunner::Fail(const ScenarioStep& step, const std::string& message) {
+    error_ = fmt::format("{}:{}: {}", script_.fileName, step.line, message);
+    finished_ = true;
+    return false;
+}
+
+engine::GameObject* ScenarioRunner::FindObject(engine::Engine& engine, std::string_view path) const {
+    if (engine::GameObject* go = engine.activeScene().Find(path)) return go;
+    return engine.persistentScene().Find(path);
+}
+
+bool ScenarioRunner::BeginTap(const ScenarioStep&, glm::vec2 point) {
+    tapPoint_ = point;
+    host_.FeedInput({.kind = engine::InputEvent::Kind::PointerMove, .position = point});
+    host_.FeedInput({.kind = engine::InputEvent::Kind::MouseDown, .id = 0, .position = point});
+    phase_ = Phase::Holding;
+    return false;
+}
+
+bool ScenarioRunner::ContinueTap(const ScenarioStep&) {
+    if (phase_ == Phase::Holding) {
+        host_.FeedInput({.kind = engine::InputEvent::Kind::MouseUp, .id = 0, .position = tapPoint_});
+        phase_ = Phase::Released;
+        return false;
+    }
+    return true;  // the release has been through a frame
+}
+
+bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
+    using K = ScenarioStep::Kind;
+    const bool begin = phase_ == Phase::Begin;
+    switch (step.kind) {
+    case K::Wait:
+        if (begin) {
+            waitUntil_ = engine.time().unscaledTime + step.seconds;
+            phase_ = Phase::Holding;
+        }
+        return engine.time().unscaledTime + kTimeSlack >= waitUntil_;
+    case K::Tap:
+        return begin ? BeginTap(step, step.point) : ContinueTap(step);
+    case K::Press: {
+        if (!begin) return ContinueTap(step);
+        engine::GameObject* go = FindObject(engine, step.text);
+        if (!go) return Fail(step, fmt::format("press {}: no object at that path", step.text));
+        if (!go->activeInHierarchy()) return Fail(step, fmt::format("press {}: the widget is not active", step.text));
+        auto* rect = dynamic_cast<engine::RectTransform*>(go->transform());
+        if (!rect) return Fail(step, fmt::format("press {}: not a screen widget (it has no RectTransform)", step.text));
+        return BeginTap(step, rect->ScreenRect().center());
+    }
+    case K::Key:
+        if (begin) {
+            host_.FeedInput({.kind = engine::InputEvent::Kind::BackKey});
+            phase_ = Phase::Holding;
+            return false;
+        }
+        return true;
+    case K::Clock:
+        clock_->Advance(step.seconds);
+        return true;
+    case K::Screenshot: {
+        std::string error;
+        if (!host_.SaveScreenshot(step.text, error)) return Fail(step, "screenshot " + step.text + ": " + error);
+        return true;
+    }
+    case K::Dump: {
+        std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
+        if (out) out << engine::Prefs::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        if (!out) return Fail(step, fmt::format("dump {}: cannot write the file", step.text));
+        return true;
+    }
+    case K::Quit:
+        finished_ = true;
+        return true;
+    }
+    return true;
+}
+
+bool ScenarioRunner::Frame(engine::Engine& engine) {
+    if (finished_) return false;
+    if (!started_) {
+        // The steps start after the first frame.
+        if (engine.time().frameCount < 1) return true;
+        started_ = true;
+    }
+    while (next_ < script_.steps.size()) {
+        const ScenarioStep& step = script_.steps[next_];
+        if (!Advance(engine, step)) return !finished_;  // waits for a frame, or failed
+        if (finished_) return false;                    // quit
+        ++next_;
+        phase_ = Phase::Begin;
+    }
+    finished_ = true;
+    return false;
+}
+
+}  // namespace app

@@ -1,0 +1,301 @@
+// The --script runner: reading scripts (every step, comments, and the error line of a bad one),
+// running the steps against a headless engine (frames waited, taps and presses delivered as
+// clicks, the back key, the wall clock, dumps, screenshots) and the errors of steps that cannot
+// run. Then the app binary with --script: the exit status and the line it names.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/RectTransform.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/RenderService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDirectory.h"
+
+// The runner is one source file over the engine; the test program builds it in, as it does
+// not link the app.
+#include "app/ScenarioRunner.cpp"
+
+using app::ScenarioRunner;
+using app::ScenarioStep;
+using K = app::ScenarioStep::Kind;
+
+TEST(ScenarioScriptTest, ReadsEveryStepWithItsLine) {
+    const char* text =
+        "# the first playable\n"
+        "wait 1.5\n"
+        "\n"
+        "tap 270 300   # the ground\n"
+        "press Canvas/Main/Main Camera Button\n"
+        "key back\n"
+        "clock +43200\n"
+        "clock 60\n"
+        "screenshot shots/one.png\n"
+        "dump state.json\n"
+        "quit\n";
+    app::ScenarioParse parsed = ScenarioRunner::Parse(text, "first.txt");
+    ASSERT_TRUE(parsed) << parsed.error;
+    const std::vector<ScenarioStep>& s = parsed.script->steps;
+    ASSERT_EQ(s.size(), 9u);
+    EXPECT_EQ(s[0].kind, K::Wait);
+    EXPECT_EQ(s[0].line, 2);
+    EXPECT_DOUBLE_EQ(s[0].seconds, 1.5);
+    EXPECT_EQ(s[1].kind, K::Tap);
+    EXPECT_EQ(s[1].line, 4);
+    EXPECT_EQ(s[1].point, glm::vec2(270, 300));
+    EXPECT_EQ(s[2].kind, K::Press);
+    EXPECT_EQ(s[2].text, "Canvas/Main/Main Camera Button") << "a path may hold spaces";
+    EXPECT_EQ(s[3].kind, K::Key);
+    EXPECT_EQ(s[4].kind, K::Clock);
+    EXPECT_DOUBLE_EQ(s[4].seconds, 43200);
+    EXPECT_DOUBLE_EQ(s[5].seconds, 60);
+    EXPECT_EQ(s[6].kind, K::Screenshot);
+    EXPECT_EQ(s[6].text, "shots/one.png");
+    EXPECT_EQ(s[7].kind, K::Dump);
+    EXPECT_EQ(s[8].kind, K::Quit);
+    EXPECT_EQ(s[8].line, 11);
+}
+
+TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1\njump 3\n", "s.txt:2: unknown step \"jump\""},
+        {"Wait 1\n", "s.txt:1: unknown step \"Wait\""},
+        {"wait\n", "s.txt:1: wait takes one number of seconds"},
+        {"wait soon\n", "s.txt:1: wait takes one number of seconds, got \"soon\""},
+        {"wait -1\n", "s.txt:1: wait takes seconds not below 0"},
+        {"wait 1 2\n", "s.txt:1: wait takes one number"},
+        {"wait nan\n", "s.txt:1: wait takes one number"},
+        {"tap 270\n", "s.txt:1: tap takes two numbers"},
+        {"tap 270 x\n", "s.txt:1: tap takes two numbers"},
+        {"# only a comment\npress\n", "s.txt:2: press takes an object path"},
+        {"key escape\n", "s.txt:1: key takes the key's name (back), got \"escape\""},
+        {"clock -5\n", "s.txt:1: clock moves the wall clock forward only"},
+        {"clock ++5\n", "s.txt:1: clock takes the seconds"},
+        {"screenshot\n", "s.txt:1: screenshot takes the PNG file"},
+        {"dump   # where?\n", "s.txt:1: dump takes the JSON file"},
+        {"quit now\n", "s.txt:1: quit takes nothing, got \"now\""},
+    };
+    for (const Case& c : cases) {
+        app::ScenarioParse parsed = ScenarioRunner::Parse(c.text, "s.txt");
+        EXPECT_FALSE(parsed) << c.text;
+        EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << "script: " << c.text << "\nexpected: " << c.error << "\nactual:   " << parsed.error;
+    }
+}
+
+TEST(ScenarioScriptTest, AnEmptyScriptHasNoSteps) {
+    app::ScenarioParse parsed = ScenarioRunner::Parse("\n  \n# nothing\r\n", "e.txt");
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(parsed.script->steps.empty());
+    EXPECT_FALSE(ScenarioRunner::Load("/nonexistent/script.txt"));
+}
+
+// Running ------------------------------------------------------------------------------------
+
+namespace {
+
+class Host final : public app::ScenarioHost {
+public:
+    explicit Host(engine::Engine& e) : engine_(e) {}
+    void FeedInput(const engine::InputEvent& event) override { engine_.Get<engine::Input>().Push(event); }
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override {
+        if (!canShoot) {
+            error = "no renderer";
+            return false;
+        }
+        shots.push_back(file);
+        return true;
+    }
+    bool canShoot = true;
+    std::vector<std::filesystem::path> shots;
+
+private:
+    engine::Engine& engine_;
+};
+
+// Counts the frames it saw and the back key.
+struct Probe : engine::Behaviour {
+    int frames = 0;
+    int backKeys = 0;
+    void Update() override {
+        ++frames;
+        if (engine::Input::GetBackKeyDown()) ++backKeys;
+    }
+};
+
+class ScenarioRun : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    void SetUp() override {
+        engine::Screen::SetSize(540, 960);
+        engine::Prefs::SetBackend(nullptr);
+        engine::GameObject* canvas = engine::GameObject::Create("Canvas", nullptr, true);
+        canvas->AddComponent<engine::Canvas>();
+        button = MakeWidget(canvas, "Shop", {100, 0});
+        button->AddComponent<engine::Button>()->onClick.AddListener([this] { ++clicks; });
+        MakeWidget(canvas, "Hidden", {-100, 0})->SetActive(false);
+        probe = engine::GameObject::Create("World")->AddComponent<Probe>();
+    }
+    void TearDown() override {
+        engine::Prefs::SetBackend(nullptr);
+        engine::Clock::SetSource(nullptr);
+    }
+
+    engine::GameObject* MakeWidget(engine::GameObject* parent, const char* name, glm::vec2 at) {
+        engine::GameObject* go = engine::GameObject::Create(name, parent->transform(), true);
+        auto* rect = static_cast<engine::RectTransform*>(go->transform());
+        rect->anchoredPosition = at;
+        rect->sizeDelta = {100, 50};
+        go->AddComponent<engine::Image>();
+        return go;
+    }
+
+    // Runs `text` as the app would: the runner before every tick. Returns the ticks run.
+    int Run(const std::string& text, int maxTicks = 10000) {
+        app::ScenarioParse parsed = ScenarioRunner::Parse(text, "run.txt");
+        EXPECT_TRUE(parsed) << parsed.error;
+        if (!parsed) return 0;
+        runner = std::make_unique<ScenarioRunner>(std::move(*parsed.script), host, wall);
+        int ticks = 0;
+        while (ticks < maxTicks && runner->Frame(engine)) {
+            engine.Tick(kDt);
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    engine::Engine engine;
+    Host host{engine};
+    std::shared_ptr<engine::FakeClock> wall =
+        std::make_shared<engine::FakeClock>(*engine::DateTime::FromParts(2024, 3, 1, 12, 0, 0));
+    std::unique_ptr<ScenarioRunner> runner;
+    engine::GameObject* button = nullptr;
+    Probe* probe = nullptr;
+    int clicks = 0;
+};
+
+}  // namespace
+
+TEST_F(ScenarioRun, StepsStartAfterTheFirstFrameAndWaitAtTheTimeStep) {
+    EXPECT_EQ(Run("wait 0.5\n"), 31) << "the first frame, then 30 frames of 1/60 s";
+    EXPECT_TRUE(runner->finished());
+    EXPECT_FALSE(runner->failed());
+    EXPECT_EQ(Run("wait 0\nwait 0.1\nquit\nwait 10\n"), 6) << "quit ends the run; what follows never runs";
+    EXPECT_EQ(Run(""), 0);
+}
+
+TEST_F(ScenarioRun, TapAndPressClickTheWidgetAndKeyBackIsSeenOnce) {
+    Run("wait 0.1\ntap 370 480\n");
+    EXPECT_EQ(clicks, 1) << "the widget's centre is 100 px right of the screen centre";
+    Run("tap 10 10\n");
+    EXPECT_EQ(clicks, 1) << "a tap beside the widget";
+    Run("press Canvas/Shop\npress Canvas/Shop\n");
+    EXPECT_EQ(clicks, 3);
+    EXPECT_FALSE(runner->failed()) << runner->error();
+    Run("key back\nkey back\n");
+    EXPECT_EQ(probe->backKeys, 2);
+}
+
+TEST_F(ScenarioRun, ClockMovesTheWallClockTheGameReads) {
+    Run("clock +43200\nclock 0.5\n");
+    EXPECT_EQ(engine::Clock::UtcNow(), *engine::DateTime::FromParts(2024, 3, 2, 0, 0, 0, 500000));
+    runner.reset();
+    EXPECT_EQ(dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source()), nullptr) << "the system clock is back once the runner ends";
+}
+
+TEST_F(ScenarioRun, DumpWritesEveryPreferenceAsOneObject) {
+    testsupport::TempDirectory dir;
+    engine::Prefs::SetString("UserData", "{\"_gold\":120}");
+    engine::Prefs::SetInt("Incubator", -1);
+    Run("dump " + (dir / "state.json").string() + "\nscreenshot shot.png\n");
+    EXPECT_FALSE(runner->failed()) << runner->error();
+    std::ifstream in(dir / "state.json");
+    nlohmann::json state = nlohmann::json::parse(in);
+    EXPECT_EQ(state, (nlohmann::json{{"Incubator", -1}, {"UserData", "{\"_gold\":120}"}}));
+    EXPECT_EQ(host.shots, (std::vector<std::filesystem::path>{"shot.png"}));
+}
+
+TEST_F(ScenarioRun, AStepThatCannotRunStopsTheRunNamingItsLine) {
+    testsupport::TempDirectory dir;
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 0.1\npress Canvas/Nope\nwait 1\n", "run.txt:2: press Canvas/Nope: no object at that path"},
+        {"press Canvas/Hidden\n", "run.txt:1: press Canvas/Hidden: the widget is not active"},
+        {"\npress World\n", "run.txt:2: press World: not a screen widget"},
+        {"screenshot a.png\n", "run.txt:1: screenshot a.png: no renderer"},
+        {"dump " + (dir / "no" / "such" / "dir.json").string() + "\n", "run.txt:1: dump "},
+    };
+    host.canShoot = false;
+    for (const Case& c : cases) {
+        const int ticks = Run(c.text);
+        EXPECT_TRUE(runner->failed()) << c.text;
+        EXPECT_TRUE(runner->finished());
+        EXPECT_EQ(runner->error().rfind(c.error, 0), 0u) << "expected: " << c.error << "\nactual:   " << runner->error();
+        EXPECT_LT(ticks, 20) << "the run stops at the failed step: " << c.text;
+    }
+    EXPECT_EQ(clicks, 0);
+}
+
+// The app binary with --script ----------------------------------------------------------------
+
+namespace {
+
+class ScenarioApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "assets" / "scenes");
+        std::ofstream(dir / "assets" / "scenes" / "Tiny.json")
+            << R"({"name": "Tiny", "objects": [{"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}],
+                  "children": [{"name": "Button", "rect": {"sizeDelta": [100, 50]}, "components": [{"type": "Image"}, {"type": "Button"}]}]}]})";
+    }
+    testsupport::ChildProcessResult Run(const std::string& script) {
+        std::ofstream(dir / "script.txt") << script;
+        return testsupport::RunChildProcess({IDLEPARK_APP_PATH, "--headless", "--data-dir", (dir / "data").string(), "--assets",
+                                             (dir / "assets").string(), "--scene", "scenes/Tiny", "--script",
+                                             (dir / "script.txt").string()});
+    }
+    testsupport::TempDirectory dir;
+};
+
+}  // namespace
+
+TEST_F(ScenarioApp, AScriptRunsToItsEndAndDecidesTheLengthOfAHeadlessRun) {
+    testsupport::ChildProcessResult r = Run("wait 10\npress Canvas/Button\ndump " + (dir / "state.json").string() + "\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("in 603 frames"), std::string::npos) << "the first frame, 600 waited, 2 for the press: " << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "state.json"));
+}
+
+TEST_F(ScenarioApp, AFailingStepExitsWithOneAndNamesTheLine) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 0.1\nwiat 1\n", "idlepark: script.txt:2: unknown step \"wiat\""},
+        {"wait 0.1\n\npress Canvas/Missing\n", "idlepark: script.txt:3: press Canvas/Missing: no object at that path"},
+        {"screenshot a.png\n", "idlepark: script.txt:1: screenshot a.png: needs a renderer"},
+    };
+    for (const Case& c : cases) {
+        testsupport::ChildProcessResult r = Run(c.script);
+        EXPECT_EQ(r.exitCode, 1) << c.script;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << "expected \"" << c.error << "\" in: " << r.err;
+        EXPECT_EQ(r.out.find("frames"), std::string::npos) << "no summary after a failure";
+    }
+}
