@@ -171,18 +171,35 @@ struct UiVertex {
 };
 static_assert(sizeof(UiVertex) == 13 * sizeof(float), "vertices are packed floats");
 
+// Where a primitive lies in the shared buffers: its first vertex, first index and index count.
 struct MeshRange {
-    GLint first = 0;
-    GLsizei count = 0;
+    GLint baseVertex = 0;
+    GLsizei firstIndex = 0;
+    GLsizei indexCount = 0;
 };
 
 // A run of instances of one mesh drawn with one call.
 struct MeshGroup {
     int mesh;
+    int detail;     // MeshDetail
     bool mirrored;  // negative determinant: the winding flips
     size_t first;
     size_t count;
 };
+
+// Objects smaller than this on screen (bounding radius, pixels) use the coarse meshes.
+constexpr float kCoarseBelowPixels = 24.0f;
+
+// The radius in pixels of the object's bounding sphere on screen; large when the camera is
+// inside it.
+float ScreenRadius(const engine::MeshDraw& m, const engine::CameraSetup& camera, float screenHeight) {
+    float scale = std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])), glm::length(glm::vec3(m.model[2]))});
+    float radius = BoundingRadius(m.mesh) * scale;
+    float pixelsPerUnit = camera.projection[1][1] * 0.5f * screenHeight;  // at depth 1 (perspective) or anywhere (orthographic)
+    if (camera.projection[3][3] == 1.0f) return radius * pixelsPerUnit;
+    float distance = glm::length(glm::vec3(m.model[3]) - camera.position);
+    return distance <= radius ? 1e9f : radius * pixelsPerUnit / distance;
+}
 
 struct UiBatch {
     GLuint texture;
@@ -228,11 +245,11 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 struct GlRenderer::Impl {
     FontLibrary* fonts = nullptr;
     GlProgram meshProgram, particleProgram, uiProgram;
-    GLuint meshVao = 0, meshVertices = 0, meshInstances = 0;
+    GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstances = 0;
     GLuint particleVao = 0, particleCorners = 0, particleInstances = 0;
     GLuint uiVao = 0, uiVertices = 0;
     size_t meshInstanceCapacity = 0, particleCapacity = 0, uiCapacity = 0;
-    std::array<MeshRange, std::size(kAllPrimitiveMeshes)> meshRanges{};
+    std::array<std::array<MeshRange, 2>, std::size(kAllPrimitiveMeshes)> meshRanges{};  // by mesh, then detail
     std::unique_ptr<GlTexture> white;
     PictureCache pictures;
     GlyphAtlas glyphs;
@@ -240,12 +257,14 @@ struct GlRenderer::Impl {
     // Per-frame scratch, kept to reuse its memory.
     std::vector<MeshInstance> instances;
     std::vector<MeshGroup> groups;
+    std::vector<int> details;       // per mesh of the list
+    std::vector<float> distance2;   // per mesh of the list: squared distance from the camera
     std::vector<ParticleInstance> particles;
     std::vector<UiVertex> uiVertexData;
     std::vector<UiBatch> uiBatches;
 
     ~Impl() {
-        GLuint buffers[] = {meshVertices, meshInstances, particleCorners, particleInstances, uiVertices};
+        GLuint buffers[] = {meshVertices, meshIndices, meshInstances, particleCorners, particleInstances, uiVertices};
         glDeleteBuffers(GLsizei(std::size(buffers)), buffers);
         GLuint arrays[] = {meshVao, particleVao, uiVao};
         glDeleteVertexArrays(GLsizei(std::size(arrays)), arrays);
@@ -254,7 +273,9 @@ struct GlRenderer::Impl {
     bool Build(GlslDialect dialect, std::string& error);
     void SetFog(const GlProgram& program, const engine::CameraSetup& camera);
     void DrawWorld(const engine::DrawList& list, RenderStats& stats);
-    void DrawMeshGroups(const std::vector<MeshGroup>& groups, size_t begin, size_t end, RenderStats& stats);
+    // `flippedWinding`: the camera keeps the orientation of the world (a left-handed world),
+    // so faces towards it wind clockwise on screen.
+    void DrawMeshGroups(const std::vector<MeshGroup>& groups, size_t begin, size_t end, bool flippedWinding, RenderStats& stats);
     void DrawParticles(const engine::DrawList& list, const glm::mat4& viewProjection, RenderStats& stats);
     void DrawUi(const engine::DrawList& list, RenderStats& stats);
     void AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
@@ -268,15 +289,22 @@ bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
     if (!particleProgram.Build(dialect, kParticleVertex, (std::string(kFog) + kParticleFragment).c_str(), error)) return false;
     if (!uiProgram.Build(dialect, kUiVertex, kUiFragment, error)) return false;
 
-    // Meshes: every primitive in one vertex buffer; instances in a second one.
+    // Meshes: every primitive in one indexed vertex buffer; instances in a second one.
     std::vector<MeshVertex> all;
+    std::vector<std::uint16_t> indices;
     for (size_t i = 0; i < std::size(kAllPrimitiveMeshes); ++i) {
-        std::vector<MeshVertex> mesh = BuildPrimitiveMesh(kAllPrimitiveMeshes[i]);
-        meshRanges[i] = {GLint(all.size()), GLsizei(mesh.size())};
-        all.insert(all.end(), mesh.begin(), mesh.end());
+        for (MeshDetail detail : {MeshDetail::Fine, MeshDetail::Coarse}) {
+            IndexedMesh mesh = IndexTriangles(BuildPrimitiveMesh(kAllPrimitiveMeshes[i], detail));
+            meshRanges[i][size_t(detail)] = {GLint(all.size()), GLsizei(indices.size()), GLsizei(mesh.indices.size())};
+            all.insert(all.end(), mesh.vertices.begin(), mesh.vertices.end());
+            indices.insert(indices.end(), mesh.indices.begin(), mesh.indices.end());
+        }
     }
     glGenVertexArrays(1, &meshVao);
     glBindVertexArray(meshVao);
+    glGenBuffers(1, &meshIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint16_t)), indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &meshVertices);
     glBindBuffer(GL_ARRAY_BUFFER, meshVertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(MeshVertex)), all.data(), GL_STATIC_DRAW);
@@ -324,17 +352,26 @@ void GlRenderer::Impl::SetFog(const GlProgram& program, const engine::CameraSetu
 void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stats) {
     const engine::CameraSetup& camera = list.camera;
     glm::mat4 viewProjection = camera.projection * camera.view;
+    // A right-handed view and projection (OpenGL's) reverse orientation on the way to the
+    // screen and front faces wind counter-clockwise there; a left-handed pair keeps it.
+    const bool flipped = glm::determinant(glm::mat3(viewProjection)) > 0;
 
     // Opaque instances grouped by mesh and winding; then the translucent ones, farthest first.
     instances.clear();
     groups.clear();
     std::vector<size_t> translucent;
-    std::array<std::array<std::vector<size_t>, 2>, std::size(kAllPrimitiveMeshes)> opaque;
+    // By mesh, detail and winding.
+    std::array<std::array<std::array<std::vector<size_t>, 2>, 2>, std::size(kAllPrimitiveMeshes)> opaque;
+    details.resize(list.meshes.size());
+    distance2.resize(list.meshes.size());
     for (size_t i = 0; i < list.meshes.size(); ++i) {
         const engine::MeshDraw& m = list.meshes[i];
         if (m.color.a <= 0) continue;
+        details[i] = ScreenRadius(m, camera, float(list.screenHeight)) < kCoarseBelowPixels ? 1 : 0;
+        glm::vec3 offset = glm::vec3(m.model[3]) - camera.position;
+        distance2[i] = glm::dot(offset, offset);
         if (m.color.a < 0.999f) translucent.push_back(i);
-        else opaque[size_t(m.mesh)][glm::determinant(glm::mat3(m.model)) < 0 ? 1 : 0].push_back(i);
+        else opaque[size_t(m.mesh)][size_t(details[i])][glm::determinant(glm::mat3(m.model)) < 0 ? 1 : 0].push_back(i);
     }
     auto append = [&](size_t index) {
         const engine::MeshDraw& m = list.meshes[index];
@@ -345,23 +382,25 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         instances.push_back(inst);
     };
     for (size_t mesh = 0; mesh < opaque.size(); ++mesh) {
-        for (int mirrored = 0; mirrored < 2; ++mirrored) {
-            const std::vector<size_t>& members = opaque[mesh][size_t(mirrored)];
-            if (members.empty()) continue;
-            groups.push_back({int(mesh), mirrored == 1, instances.size(), members.size()});
-            for (size_t index : members) append(index);
+        for (int detail = 0; detail < 2; ++detail) {
+            for (int mirrored = 0; mirrored < 2; ++mirrored) {
+                std::vector<size_t>& members = opaque[mesh][size_t(detail)][size_t(mirrored)];
+                if (members.empty()) continue;
+                // Nearest first, so hidden fragments fail the depth test before shading.
+                std::sort(members.begin(), members.end(), [&](size_t a, size_t b) { return distance2[a] < distance2[b]; });
+                groups.push_back({int(mesh), detail, mirrored == 1, instances.size(), members.size()});
+                for (size_t index : members) append(index);
+            }
         }
     }
     size_t opaqueGroups = groups.size();
-    std::sort(translucent.begin(), translucent.end(), [&](size_t a, size_t b) {
-        glm::vec3 pa(list.meshes[a].model[3]), pb(list.meshes[b].model[3]);
-        return glm::dot(pa - camera.position, pa - camera.position) > glm::dot(pb - camera.position, pb - camera.position);
-    });
+    std::sort(translucent.begin(), translucent.end(), [&](size_t a, size_t b) { return distance2[a] > distance2[b]; });
     for (size_t index : translucent) {
         const engine::MeshDraw& m = list.meshes[index];
         bool mirrored = glm::determinant(glm::mat3(m.model)) < 0;
-        if (groups.size() > opaqueGroups && groups.back().mesh == int(m.mesh) && groups.back().mirrored == mirrored) ++groups.back().count;
-        else groups.push_back({int(m.mesh), mirrored, instances.size(), 1});
+        const MeshGroup* last = groups.size() > opaqueGroups ? &groups.back() : nullptr;
+        if (last && last->mesh == int(m.mesh) && last->detail == details[index] && last->mirrored == mirrored) ++groups.back().count;
+        else groups.push_back({int(m.mesh), details[index], mirrored, instances.size(), 1});
         append(index);
     }
     stats.meshes = int(instances.size());
@@ -382,11 +421,11 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         glBindVertexArray(meshVao);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        DrawMeshGroups(groups, 0, opaqueGroups, stats);
+        DrawMeshGroups(groups, 0, opaqueGroups, flipped, stats);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawMeshGroups(groups, opaqueGroups, groups.size(), stats);
+        DrawMeshGroups(groups, opaqueGroups, groups.size(), flipped, stats);
     }
     glDisable(GL_CULL_FACE);
     DrawParticles(list, viewProjection, stats);
@@ -395,7 +434,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     glBindVertexArray(0);
 }
 
-void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t begin, size_t end, RenderStats& stats) {
+void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t begin, size_t end, bool flippedWinding, RenderStats& stats) {
     const GLsizei stride = sizeof(MeshInstance);
     glBindBuffer(GL_ARRAY_BUFFER, meshInstances);
     for (size_t g = begin; g < end; ++g) {
@@ -407,9 +446,17 @@ void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t 
         SetFloatAttribute(7, 3, stride, base + offsetof(MeshInstance, normal1), true);
         SetFloatAttribute(8, 3, stride, base + offsetof(MeshInstance, normal2), true);
         SetFloatAttribute(9, 4, stride, base + offsetof(MeshInstance, color), true);
-        glFrontFace(group.mirrored ? GL_CW : GL_CCW);
-        const MeshRange& range = meshRanges[size_t(group.mesh)];
-        glDrawArraysInstanced(GL_TRIANGLES, range.first, range.count, GLsizei(group.count));
+        glFrontFace(group.mirrored != flippedWinding ? GL_CW : GL_CCW);
+        const MeshRange& range = meshRanges[size_t(group.mesh)][size_t(group.detail)];
+        // Indices are local to each primitive; the attribute offsets move to its first vertex
+        // (base-vertex draws are not in OpenGL ES 3.0).
+        size_t vertexBase = size_t(range.baseVertex) * sizeof(MeshVertex);
+        glBindBuffer(GL_ARRAY_BUFFER, meshVertices);
+        SetFloatAttribute(0, 3, sizeof(MeshVertex), vertexBase + offsetof(MeshVertex, position), false);
+        SetFloatAttribute(1, 3, sizeof(MeshVertex), vertexBase + offsetof(MeshVertex, normal), false);
+        glBindBuffer(GL_ARRAY_BUFFER, meshInstances);
+        glDrawElementsInstanced(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_SHORT,
+                                reinterpret_cast<const void*>(size_t(range.firstIndex) * sizeof(std::uint16_t)), GLsizei(group.count));
         ++stats.drawCalls;
     }
 }

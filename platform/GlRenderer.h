@@ -7,6 +7,9 @@
 // front, then particles as camera-facing squares back to front; then the UI in list order
 // (later on top) in screen pixels, y up, with premultiplied alpha.
 //
+// Faces wind by the handedness of the camera: a right-handed (OpenGL) view and projection
+// see counter-clockwise front faces, a left-handed one (the engine's world) clockwise ones.
+//
 // Lighting: colour * (ambient + (1 - ambient) * max(0, n . -lightDirection) * lightColour).
 // Fog: mix(fogColour, lit, clamp((fogEnd - d) / (fogEnd - fogStart))) with d the distance
 // from the camera position.

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/Pictures.h"
 
 namespace platform {
 
@@ -29,20 +30,19 @@ const PictureCache::Source& PictureCache::SourceOf(const std::string& name) {
     auto it = sources_.find(name);
     if (it != sources_.end()) return it->second;
     Source source;
-    std::optional<std::filesystem::path> file = engine::Resources::Locate("pictures/" + name);
-    if (!file) {
-        engine::Debug::LogWarningFormat("picture not found: {} (no file pictures/{}.svg under {})", name, name, root_.string());
+    std::optional<std::filesystem::path> file = engine::Pictures::File(name);
+    if (!file || file->empty()) {
+        // Not registered: said once per name by the registry. Registered without a file
+        // (made up by a test): drawn in its colour without a word.
+        if (!engine::Pictures::Has(name)) engine::Pictures::WarnMissing(name);
     } else {
         std::ifstream in(*file, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         source.bytes = bytes.str();
         source.svg = file->extension() == ".svg";
-        source.usable = in.good() || in.eof();
-        if (!source.usable || source.bytes.empty()) {
-            source.usable = false;
-            engine::Debug::LogWarningFormat("picture cannot be read: {} ({})", name, file->string());
-        }
+        source.usable = !source.bytes.empty();
+        if (!source.usable) engine::Debug::LogWarningFormat("Picture \"{}\" cannot be read ({})", name, file->string());
     }
     return sources_.emplace(name, std::move(source)).first->second;
 }
@@ -55,7 +55,7 @@ std::unique_ptr<GlTexture> PictureCache::Rasterise(const std::string& name, cons
     bool ok = GlTexture::ToPremultipliedRgba(surface, rgba);
     if (surface && !ok) SDL_FreeSurface(surface);
     if (!ok) {
-        engine::Debug::LogWarningFormat("picture cannot be read: {} ({})", name, IMG_GetError());
+        engine::Debug::LogWarningFormat("Picture \"{}\" cannot be read ({})", name, IMG_GetError());
         return nullptr;
     }
     auto texture = std::make_unique<GlTexture>(surface->w, surface->h, rgba.data());

@@ -1,11 +1,13 @@
 #pragma once
-// Pictures for UI quads: the picture "coin" is the file pictures/coin.svg under the assets
-// root, rasterised through SDL_image at the size it is drawn and kept as a texture.
+// Pictures for UI quads: the file of a picture comes from the engine's registry
+// (engine::Pictures: "coin" is pictures/coin.svg under the assets root); it is rasterised
+// through SDL_image at the size it is drawn and kept as a texture.
 //
 // Sizes are rounded up to a step (a quarter of the size's power of two, at least 8 pixels),
 // so a button that bounces through many sizes reuses a few textures. A texture not drawn
 // for kEvictAfterFrames frames is released. A missing or unreadable picture logs one
-// warning per name and reads as 0: the quad is drawn in its plain colour.
+// warning per name (the registry's for an unknown name) and reads as 0: the quad is drawn in
+// its plain colour.
 #include <cstdint>
 #include <filesystem>
 #include <map>

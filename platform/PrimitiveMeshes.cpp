@@ -1,14 +1,21 @@
 #include "platform/PrimitiveMeshes.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 
 #include <glm/gtc/constants.hpp>
 
 namespace platform {
 namespace {
 
-constexpr int kSegments = 32;  // around the y axis
-constexpr int kRings = 16;     // pole to pole on a sphere
+// Segments around the y axis and rings from pole to pole of a sphere, per detail.
+struct Tessellation {
+    int segments;
+    int rings;
+};
+constexpr Tessellation kFine{24, 16};
+constexpr Tessellation kCoarse{12, 8};
 
 // A point of a profile revolved about the y axis: radius, height, and the outward normal
 // in the (radius, height) plane.
@@ -20,6 +27,8 @@ struct ProfilePoint {
 
 class MeshBuilder {
 public:
+    explicit MeshBuilder(int segments) : segments_(segments) {}
+
     // Adds a triangle, wound so that it faces the side its normals point to. Triangles with
     // no area (at the poles of a revolved profile) are dropped.
     void Triangle(const MeshVertex& a, MeshVertex b, MeshVertex c) {
@@ -43,9 +52,9 @@ public:
 
     void Revolve(const std::vector<ProfilePoint>& profile) {
         for (size_t i = 0; i + 1 < profile.size(); ++i) {
-            for (int j = 0; j < kSegments; ++j) {
-                float a0 = glm::two_pi<float>() * float(j) / kSegments;
-                float a1 = glm::two_pi<float>() * float(j + 1) / kSegments;
+            for (int j = 0; j < segments_; ++j) {
+                float a0 = glm::two_pi<float>() * float(j) / segments_;
+                float a1 = glm::two_pi<float>() * float(j + 1) / segments_;
                 Quad(At(profile[i], a0), At(profile[i], a1), At(profile[i + 1], a1), At(profile[i + 1], a0));
             }
         }
@@ -55,9 +64,9 @@ public:
     void Disc(float r, float y, float facing) {
         glm::vec3 n{0, facing, 0};
         glm::vec3 centre{0, y, 0};
-        for (int j = 0; j < kSegments; ++j) {
-            float a0 = glm::two_pi<float>() * float(j) / kSegments;
-            float a1 = glm::two_pi<float>() * float(j + 1) / kSegments;
+        for (int j = 0; j < segments_; ++j) {
+            float a0 = glm::two_pi<float>() * float(j) / segments_;
+            float a1 = glm::two_pi<float>() * float(j + 1) / segments_;
             Triangle({centre, n}, {{r * std::cos(a0), y, r * std::sin(a0)}, n}, {{r * std::cos(a1), y, r * std::sin(a1)}, n});
         }
     }
@@ -71,6 +80,7 @@ private:
         return {{p.radius * c, p.y, p.radius * s}, glm::normalize(n)};
     }
 
+    int segments_;
     std::vector<MeshVertex> out_;
 };
 
@@ -94,9 +104,10 @@ void BuildBox(MeshBuilder& m) {
 
 }  // namespace
 
-std::vector<MeshVertex> BuildPrimitiveMesh(engine::PrimitiveMesh mesh) {
+std::vector<MeshVertex> BuildPrimitiveMesh(engine::PrimitiveMesh mesh, MeshDetail detail) {
     using engine::PrimitiveMesh;
-    MeshBuilder m;
+    const Tessellation t = detail == MeshDetail::Fine ? kFine : kCoarse;
+    MeshBuilder m(t.segments);
     const float halfPi = glm::half_pi<float>();
     switch (mesh) {
     case PrimitiveMesh::Box:
@@ -104,7 +115,7 @@ std::vector<MeshVertex> BuildPrimitiveMesh(engine::PrimitiveMesh mesh) {
         break;
     case PrimitiveMesh::Sphere: {
         std::vector<ProfilePoint> p;
-        AppendSphereRings(p, 0.0f, -halfPi, halfPi, kRings);
+        AppendSphereRings(p, 0.0f, -halfPi, halfPi, t.rings);
         m.Revolve(p);
         break;
     }
@@ -115,8 +126,8 @@ std::vector<MeshVertex> BuildPrimitiveMesh(engine::PrimitiveMesh mesh) {
         break;
     case PrimitiveMesh::Capsule: {
         std::vector<ProfilePoint> p;
-        AppendSphereRings(p, -0.5f, -halfPi, 0.0f, kRings / 2);
-        AppendSphereRings(p, 0.5f, 0.0f, halfPi, kRings / 2);
+        AppendSphereRings(p, -0.5f, -halfPi, 0.0f, t.rings / 2);
+        AppendSphereRings(p, 0.5f, 0.0f, halfPi, t.rings / 2);
         m.Revolve(p);
         break;
     }
@@ -134,6 +145,32 @@ std::vector<MeshVertex> BuildPrimitiveMesh(engine::PrimitiveMesh mesh) {
         break;
     }
     return m.Take();
+}
+
+float BoundingRadius(engine::PrimitiveMesh mesh) {
+    using engine::PrimitiveMesh;
+    switch (mesh) {
+    case PrimitiveMesh::Box: return 0.8660254f;       // half the diagonal of the unit cube
+    case PrimitiveMesh::Sphere: return 0.5f;
+    case PrimitiveMesh::Cylinder: return 1.118034f;   // sqrt(0.5^2 + 1^2)
+    case PrimitiveMesh::Capsule: return 1.0f;
+    case PrimitiveMesh::Cone: return 0.7071068f;
+    case PrimitiveMesh::Plane: return 7.0710678f;
+    case PrimitiveMesh::Quad: return 0.7071068f;
+    }
+    return 1.0f;
+}
+
+IndexedMesh IndexTriangles(const std::vector<MeshVertex>& triangles) {
+    IndexedMesh out;
+    std::map<std::array<float, 6>, std::uint16_t> seen;
+    for (const MeshVertex& v : triangles) {
+        std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+        auto [it, added] = seen.emplace(key, std::uint16_t(out.vertices.size()));
+        if (added) out.vertices.push_back(v);
+        out.indices.push_back(it->second);
+    }
+    return out;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 //   Plane     10 x 10 in the XZ plane at y = 0, facing +y (one-sided)
 //   Quad      1 x 1 in the XY plane, facing -z (one-sided)
 // Triangles wind counter-clockwise seen from the side their normals point to.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,8 +23,23 @@ struct MeshVertex {
     glm::vec3 normal;
 };
 
+// Round meshes come in two details: fine (24 segments around, 16 rings on a sphere) and
+// coarse (12 and 8) for objects that cover few pixels. Flat ones are the same in both.
+enum class MeshDetail { Fine, Coarse };
+
 // Three vertices per triangle.
-std::vector<MeshVertex> BuildPrimitiveMesh(engine::PrimitiveMesh mesh);
+std::vector<MeshVertex> BuildPrimitiveMesh(engine::PrimitiveMesh mesh, MeshDetail detail = MeshDetail::Fine);
+
+// The radius of the sphere about the origin that holds the mesh, in local units.
+float BoundingRadius(engine::PrimitiveMesh mesh);
+
+// The same triangles with shared vertices merged, so a vertex is shaded once however many
+// triangles use it.
+struct IndexedMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;  // three per triangle
+};
+IndexedMesh IndexTriangles(const std::vector<MeshVertex>& triangles);
 
 inline constexpr engine::PrimitiveMesh kAllPrimitiveMeshes[] = {
     engine::PrimitiveMesh::Box,  engine::PrimitiveMesh::Sphere, engine::PrimitiveMesh::Cylinder,

@@ -54,6 +54,14 @@ bool ContextIsUsable(GlslDialect dialect) {
     return !epoxy_is_desktop_gl() && version >= 30;
 }
 
+bool IsSoftwareRenderer() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
+
 // The configured size; where the display's usable area is smaller, shrunk to 90% of it,
 // keeping the shape.
 glm::ivec2 FitToDisplay(int width, int height) {
@@ -103,13 +111,17 @@ Window::OpenResult Window::Open(const WindowConfig& config) {
             continue;
         }
         SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
-        if (context && ContextIsUsable(a.dialect)) {
+        // Multisampling costs a software rasteriser (Mesa's llvmpipe under Xvfb) several
+        // times the frame; there the next attempt, without it, is taken.
+        bool wasteful = context && a.multisample && IsSoftwareRenderer();
+        if (context && ContextIsUsable(a.dialect) && !wasteful) {
             w->window_ = sdlWindow;
             w->context_ = context;
             w->dialect_ = a.dialect;
             break;
         }
-        lastError = context ? std::string("the OpenGL context is too old: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION))
+        if (wasteful) lastError = "no context without multisampling";
+        else lastError = context ? std::string("the OpenGL context is too old: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION))
                             : std::string("cannot create an OpenGL context: ") + SDL_GetError();
         if (context) SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(sdlWindow);

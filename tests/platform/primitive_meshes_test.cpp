@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <map>
 #include <tuple>
 
@@ -29,15 +31,20 @@ const MeshCase kCases[] = {
     {PrimitiveMesh::Quad, "Quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false},
 };
 
+const platform::MeshDetail kDetails[] = {platform::MeshDetail::Fine, platform::MeshDetail::Coarse};
+
 TEST(PrimitiveMeshes, SizesWindingAndNormals) {
-    for (const MeshCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        std::vector<MeshVertex> v = BuildPrimitiveMesh(c.mesh);
+    for (const MeshCase& c : kCases)
+    for (platform::MeshDetail detail : kDetails) {
+        SCOPED_TRACE(std::string(c.name) + (detail == platform::MeshDetail::Fine ? " fine" : " coarse"));
+        std::vector<MeshVertex> v = BuildPrimitiveMesh(c.mesh, detail);
+        float farthest = 0;
         ASSERT_FALSE(v.empty());
         ASSERT_EQ(v.size() % 3, 0u);
         glm::vec3 lo(1e9f), hi(-1e9f);
         for (const MeshVertex& m : v) {
             lo = glm::min(lo, m.position);
+            farthest = std::max(farthest, glm::length(m.position));
             hi = glm::max(hi, m.position);
             EXPECT_NEAR(glm::length(m.normal), 1.0f, 1e-4f);
             if (c.closed) {
@@ -48,6 +55,7 @@ TEST(PrimitiveMeshes, SizesWindingAndNormals) {
             EXPECT_NEAR(lo[axis], c.min[axis], 1e-4f) << "axis " << axis;
             EXPECT_NEAR(hi[axis], c.max[axis], 1e-4f) << "axis " << axis;
         }
+        EXPECT_NEAR(farthest, platform::BoundingRadius(c.mesh), 1e-4f) << "the bounding radius is tight";
         // Counter-clockwise seen from the side the normals point to, so back-face culling
         // keeps the outside.
         for (size_t i = 0; i < v.size(); i += 3) {
@@ -65,10 +73,11 @@ TEST(PrimitiveMeshes, OneSidedMeshesFaceTheirDocumentedSide) {
 
 TEST(PrimitiveMeshes, ClosedMeshesHaveNoHoles) {
     // Every edge of a closed surface is shared by exactly two triangles, once in each direction.
-    for (const MeshCase& c : kCases) {
+    for (const MeshCase& c : kCases)
+    for (platform::MeshDetail detail : kDetails) {
         if (!c.closed) continue;
         SCOPED_TRACE(c.name);
-        std::vector<MeshVertex> v = BuildPrimitiveMesh(c.mesh);
+        std::vector<MeshVertex> v = BuildPrimitiveMesh(c.mesh, detail);
         auto key = [](glm::vec3 p) {
             return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
         };
@@ -82,6 +91,25 @@ TEST(PrimitiveMeshes, ClosedMeshesHaveNoHoles) {
         }
         EXPECT_EQ(unmatched, 0);
     }
+}
+
+TEST(PrimitiveMeshes, IndexingKeepsEveryTriangleAndSharesVertices) {
+    for (const MeshCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MeshVertex> soup = BuildPrimitiveMesh(c.mesh);
+        platform::IndexedMesh indexed = platform::IndexTriangles(soup);
+        ASSERT_EQ(indexed.indices.size(), soup.size());
+        for (size_t i = 0; i < soup.size(); ++i) {
+            ASSERT_LT(indexed.indices[i], indexed.vertices.size());
+            const MeshVertex& v = indexed.vertices[indexed.indices[i]];
+            ASSERT_EQ(v.position, soup[i].position) << i;
+            ASSERT_EQ(v.normal, soup[i].normal) << i;
+        }
+    }
+    platform::IndexedMesh sphere = platform::IndexTriangles(BuildPrimitiveMesh(PrimitiveMesh::Sphere));
+    EXPECT_LT(sphere.vertices.size() * 4, sphere.indices.size()) << "a smooth mesh shares most of its vertices";
+    EXPECT_LT(BuildPrimitiveMesh(PrimitiveMesh::Sphere, platform::MeshDetail::Coarse).size() * 3,
+              BuildPrimitiveMesh(PrimitiveMesh::Sphere).size());
 }
 
 }  // namespace

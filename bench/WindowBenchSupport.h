@@ -1,0 +1,128 @@
+#pragma once
+// Whole-process timing for the window benchmarks: a display to run on (the one in DISPLAY,
+// else a private Xvfb started for the run) and a child program timed from fork to the line
+// it prints once its first frame is presented. Both the game and the bare SDL2 + OpenGL
+// program print such a line ("... first frame presented ...") and, after several frames,
+// "... mean frame <ms> ms".
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef IDLEPARK_APP_PATH
+#error "IDLEPARK_APP_PATH and IDLEPARK_BARE_WINDOW_PATH come from platform/CMakeLists.txt"
+#endif
+
+namespace windowbench {
+
+// DISPLAY when set; otherwise an Xvfb server of its own (540 x 960, 24 bits) for the run.
+class Display {
+public:
+    Display() {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            name_ = d;
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 3);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "540x960x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[32] = {};
+        ssize_t n = read(fds[0], buffer, sizeof(buffer) - 1);  // the display number, once it listens
+        close(fds[0]);
+        if (n > 0) name_ = ":" + std::string(buffer, size_t(n - (buffer[n - 1] == '\n' ? 1 : 0)));
+    }
+    ~Display() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    const std::string& name() const { return name_; }  // empty: no display could be had
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+};
+
+struct TimedRun {
+    bool ok = false;
+    double firstFrameMs = 0;  // from fork to the first-frame line
+    double meanFrameMs = 0;   // as the program reports it (0 when it does not)
+    std::string output;
+};
+
+inline TimedRun RunTimed(const std::vector<std::string>& argv, const std::string& display) {
+    TimedRun run;
+    int fds[2];
+    if (pipe(fds) != 0) return run;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // the same silent sound path on every machine
+        dup2(fds[1], 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    bool seenFirst = false;
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof(buffer))) > 0;) {
+        run.output.append(buffer, size_t(n));
+        if (!seenFirst && run.output.find("first frame presented") != std::string::npos) {
+            seenFirst = true;
+            run.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.ok = seenFirst && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (size_t at = run.output.find("mean frame "); at != std::string::npos) run.meanFrameMs = std::atof(run.output.c_str() + at + 11);
+    return run;
+}
+
+// A data folder of the benchmark's own, so runs never touch the player's files.
+class ScratchData {
+public:
+    ScratchData() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "idlepark-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchData() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchData(const ScratchData&) = delete;
+    ScratchData& operator=(const ScratchData&) = delete;
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace windowbench

@@ -1,0 +1,106 @@
+// The window test (ctest label "window"): the app renders a fixture scene under Xvfb to a
+// PNG, and the pixels are checked where each thing must be. Skipped where Xvfb is missing.
+//
+// The fixture, tests/fixtures/scenes/WindowTest.json: a camera at (0, 0, -10) looking along
+// +z with a 60 degree vertical field of view, a sun, a green ground plane at y = -2, a red
+// box and a blue sphere at (-1.5, 1.5, 0) and (1.5, 1.5, 0); a canvas with the label
+// "idlepark" (400 x 80, 40 px below the top centre) and a picture (120 x 120, 40 px from the
+// bottom-left corner) that this test writes as a solid magenta SVG.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include <glm/glm.hpp>
+
+#include "platform/Image.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDirectory.h"
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+Rgb At(const platform::Image& image, glm::ivec2 p) {
+    platform::Image::Pixel px = image.At(p.x, p.y);
+    return {px.r, px.g, px.b};
+}
+
+// Where a world point of the fixture lands: column and row from the top-left.
+glm::ivec2 Project(glm::vec3 world) {
+    const glm::vec3 camera{0, 0, -10};
+    const float tanHalf = std::tan(glm::radians(30.0f)), aspect = float(kWidth) / float(kHeight);
+    glm::vec3 v = world - camera;
+    float ndcX = v.x / (v.z * tanHalf * aspect), ndcY = v.y / (v.z * tanHalf);
+    return {int((ndcX * 0.5f + 0.5f) * kWidth), int(kHeight - (ndcY * 0.5f + 0.5f) * kHeight)};
+}
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+TEST(Window, RendersTheFixtureSceneToAScreenshot) {
+    std::optional<std::string> xvfbRun = testsupport::FindProgram("xvfb-run");
+    if (!xvfbRun) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+
+    testsupport::TempDirectory dir;
+    std::filesystem::create_directories(dir / "assets" / "scenes");
+    std::filesystem::create_directories(dir / "assets" / "pictures");
+    std::filesystem::copy_file(std::filesystem::path(IDLEPARK_TEST_FIXTURES) / "scenes" / "WindowTest.json",
+                               dir.path() / "assets" / "scenes" / "WindowTest.json");
+    std::ofstream(dir / "assets" / "pictures" / "window_test_square.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+        << R"(<rect x="0" y="0" width="64" height="64" fill="#FF00FF"/></svg>)";
+    std::string shot = (dir / "shot.png").string();
+
+    testsupport::ChildProcessOptions options;
+    options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}};
+    testsupport::ChildProcessResult run = testsupport::RunChildProcess(
+        {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(), "--data-dir",
+         (dir / "data").string(), "--scene", "scenes/WindowTest", "--screenshot", shot, "--frames", "3"},
+        options);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    std::string error;
+    std::optional<platform::Image> image = platform::LoadPng(shot, error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, kWidth);
+    ASSERT_EQ(image->height, kHeight);
+
+    const Rgb sky{0x87, 0xC7, 0xEB};
+    EXPECT_TRUE(Near(At(*image, {270, 200}), sky, 2)) << "expected the camera's background " << sky << ", got " << At(*image, {270, 200});
+
+    Rgb box = At(*image, Project({-1.5f, 1.5f, 0}));
+    EXPECT_TRUE(box.r > 150 && box.g < 50 && box.b < 50) << "expected the red box, got " << box;
+    Rgb sphere = At(*image, Project({1.5f, 1.5f, 0}));
+    EXPECT_TRUE(sphere.b > 100 && sphere.r < 50 && sphere.g < 50) << "expected the blue sphere, got " << sphere;
+    Rgb ground = At(*image, Project({0, -2, -5}));
+    EXPECT_TRUE(ground.g > 120 && ground.r < 100 && ground.b < 100) << "expected the green ground, got " << ground;
+
+    Rgb picture = At(*image, {100, kHeight - 100});
+    EXPECT_TRUE(Near(picture, {255, 0, 255}, 8)) << "expected the magenta picture, got " << picture;
+    Rgb beside = At(*image, {200, kHeight - 100});
+    EXPECT_FALSE(Near(beside, {255, 0, 255}, 60)) << "the picture reaches past its 120 px: " << beside;
+
+    // The label: dark glyph pixels inside its rectangle (x 70..470, rows 40..120), none in the
+    // sky just below it.
+    int inside = 0, below = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            Rgb c = At(*image, {x, y});
+            if (c.r > 60 || c.g > 60 || c.b > 60) continue;
+            bool inRect = x >= 70 && x < 470 && y >= 40 && y < 120;
+            (inRect ? inside : below) += 1;
+        }
+    }
+    EXPECT_GT(inside, 500) << "the label drew too few dark pixels";
+    EXPECT_EQ(below, 0) << "dark pixels outside the label's rectangle";
+}
+
+}  // namespace
