@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/text/Decimal.h"
 #include "engine/text/NumberFormat.h"
@@ -195,4 +196,14 @@ void Util::CleastAppLaunchCount() {
     engine::Prefs::SetInt(APP_LAUNCH_COUNT_KEY, 0);
     engine::Prefs::Save();
     _appLaunchCount = 0;
+}
+
+engine::Object* Util::LoadAssetObject(std::type_index type, std::string_view assetName) {
+    // A loader that throws on a damaged file must not take its caller down with it.
+    try {
+        return engine::AssetTypes::Load(type, assetName);
+    } catch (const std::exception& e) {
+        engine::Debug::LogErrorFormat("LoadAsset: {} could not be loaded: {}", assetName, e.what());
+        return nullptr;
+    }
 }

@@ -9,10 +9,13 @@
 #include <ranges>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/text/BigInteger.h"
 #include "text/AXIS.h"
@@ -86,4 +89,17 @@ public:
     static void IncreaseAppLaunchCount();
     static int GetAppLaunchCount();  // as held in memory: 0 until increased in this run
     static void CleastAppLaunchCount();
+
+    // The configuration asset at resource path `assetName` ("ADInfo") as a T, made by the
+    // loader registered for T with engine::AssetTypes, which owns and keeps it. Nothing when
+    // T has no loader, the resource is missing, the loader fails (logged) or it gives an
+    // object of another class.
+    template <class T>
+    static T* LoadAsset(std::string_view assetName) {
+        static_assert(std::is_base_of_v<engine::Object, T>, "LoadAsset<T>: T must be an engine::Object asset type");
+        return dynamic_cast<T*>(LoadAssetObject(typeid(T), assetName));
+    }
+
+private:
+    static engine::Object* LoadAssetObject(std::type_index type, std::string_view assetName);
 };

@@ -2,9 +2,12 @@
 // Class-wide utilities: time texts, time stamps and the daily rule (Utils_time.cpp); number
 // texts, a character replacement, JSON conversions and small vector helpers (Utils_text.cpp);
 // a list shuffle and a version comparison (Utils_misc.cpp); the directory archive
-// (Utils_archive.cpp). Main thread only: the shared text builder is not guarded.
+// (Utils_archive.cpp); resource texts, object-tree switches, UI geometry and hit tests, the
+// vibration and the waiting routines (Utils_scene.cpp). Main thread only: the shared text
+// builder and the shared hit list are not guarded.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -15,8 +18,12 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/EventHandlers.h"
 #include "text/WebForm.h"
 
 struct gzFile_s;  // zlib's gzip stream
@@ -26,6 +33,11 @@ public:
     static const engine::DateTime Epoch;  // 1970-01-01 00:00:00, universal time
     static inline std::string tempStringBuilder;                      // cleared before each use
     static inline const std::string strCurrencyHeader = "{0:#,0}";
+    // The device orientation noted when auto-rotation was locked: 0, undetermined. Nothing
+    // reads it.
+    static inline int deviceOrientationAtAutoRotationLocked = 0;
+    // The shared list of UI hits of IsUiWidgetHit, cleared before and after each use.
+    static inline std::vector<engine::RaycastResult> hitRayCastResult;
 
     // ---- time ----
     // Countdown text: "00:00" for 0 or less; otherwise "[dD:][hh:]mm:ss", the day part from a
@@ -89,6 +101,59 @@ public:
     static bool IsEqualOrHighlIOSVersion(std::string_view targetVersion);
     // The same against a given description ("iOS 12.1.2").
     static bool IsEqualOrHighlIOSVersion(std::string_view targetVersion, std::string_view operatingSystem);
+
+    // ---- scene ----
+    // The text of the text resource at `fileName` ("LocalSpec/Shop"); "" when there is none.
+    static std::string GetResourcesStringFile(std::string_view fileName);
+
+    // Object-tree switches. "Active descendants" are the children whose own active flag is on,
+    // and theirs, recursively: the part of the tree that shows when `obj` shows. `obj` itself
+    // always takes part. Nothing happens for an absent `obj`.
+    //
+    // The engine has no sprite renderer of its own: world objects, flat sprites included (the
+    // "Quad" mesh), are drawn by engine::MeshRenderer, so these switch MeshRenderers. Enable
+    // reaches inactive descendants too; Disable only active ones.
+    static void EnableAllSpriteRenderer(engine::GameObject* obj);
+    static void DisableAllSpriteRenderer(engine::GameObject* obj);
+    // Puts `obj` and its active descendants on the render layer `layer` (0..31).
+    static void SetLayers(engine::GameObject* obj, int layer);
+    // Plays every particle system of `obj` and its active descendants (one that is already
+    // emitting goes on).
+    static void PlayChildrenParticleSystem(engine::GameObject* obj);
+    // The same systems, each cleared, rewound to time 0 together with its children, and played.
+    static void RestartChildrenParticleSystem(engine::GameObject* obj);
+
+    // UI geometry, as of the last UI layout (engine::Canvas::ForceUpdateCanvases brings it up
+    // to date). The pivot offset of a rect is where its pivot lies inside it, measured from its
+    // local origin: rect().min() + pivot * size, which is (0, 0) as long as the local origin is
+    // the pivot, as the engine's rects have it.
+    //
+    // The screen position, in pixels, of `from`'s node moved by its pivot offset.
+    static glm::vec2 GetUiRectPosition(const engine::RectTransform& from);
+    // GetUiRectPosition(from) in the local space of `to` (canvas units, `to`'s pivot the
+    // origin), less `to`'s pivot offset. (0, 0) minus that offset when `to` is seen edge-on.
+    static glm::vec2 SwitchToUiRect(const engine::RectTransform& from, const engine::RectTransform& to);
+    // True when a UI hit test at the screen point `_scrPos` (pixels) finds more than one widget
+    // that takes hits, so a lone one (such as a full-screen backdrop) does not count; false when no
+    // engine runs. Uses hitRayCastResult.
+    static bool IsUiWidgetHit(glm::vec2 _scrPos);
+    // A short vibration of the handset. The desktop has none: it logs the request only.
+    static void StartVibrate();
+
+    // Waiting routines, for StartCoroutine or co_await in another routine.
+    //
+    // Ends once `Action` has held on every frame for longer than `delay` seconds of real
+    // (unscaled) time: each frame on which it holds adds the frame's unscaled duration to a
+    // timer, including the frame the routine starts in, and a frame on which it fails resets
+    // the timer to 0. It checks once per frame and ends on the first frame after the timer
+    // passes `delay`. An absent `Action` ends it at once with an error line.
+    static engine::Coroutine WaitFor(std::function<bool()> Action, float delay);
+    // Turns `objThrowItem` about its depth axis on every frame for `throwFlyingTime` seconds of
+    // game time so that its local up axis points along its motion since the last frame: by
+    // -atan2(x, y) degrees of the point one second ahead (position + velocity) in its local
+    // space. A frame of no game time (paused) turns nothing; the routine ends early when the
+    // object is destroyed.
+    static engine::Coroutine LookAtTarget(engine::GameObject* objThrowItem, float throwFlyingTime);
 
     // ---- directory archive ----
     // One gzip stream of entries, each: name length (int32 LE, UTF-16 units), the relative
