@@ -354,6 +354,24 @@ TEST_F(UtilsRoutines, LookAtTargetTurnsUpAlongTheMotionForTheFlyingTime) {
     expectUp({0, -1, 0}, "after the flying time");
 }
 
+TEST_F(UtilsRoutines, LookAtTargetWaitsOutPausedFrames) {
+    GameObject* item = GameObject::Create("Coin");
+    engine::Transform* t = item->transform();
+    Start(Utils::LookAtTarget(item, 0.25f));
+    engine::Time::SetTimeScale(0);
+    t->SetPosition({1, 0, 0});
+    Frames(3);  // no game time passes: no velocity to turn by, and the flight is not shorter
+    EXPECT_FALSE(std::isnan(t->up().x));
+    EXPECT_NEAR(t->up().y, 1.0f, 1e-4f);
+    EXPECT_EQ(host->doneFrame, -1);
+
+    engine::Time::SetTimeScale(1);
+    t->SetPosition({2, 0, 0});
+    Frames(2);
+    EXPECT_NEAR(t->up().x, 1.0f, 1e-4f);
+    EXPECT_EQ(host->doneFrame, 5);
+}
+
 TEST_F(UtilsRoutines, LookAtTargetStopsWhenTheItemIsDestroyed) {
     GameObject* item = GameObject::Create("Coin");
     Start(Utils::LookAtTarget(item, 1.0f));
