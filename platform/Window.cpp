@@ -96,7 +96,11 @@ Window::OpenResult Window::Open(const WindowConfig& config) {
 
     glm::ivec2 size = FitToDisplay(config.width, config.height);
     std::vector<ContextAttempt> attempts;
+    // IDLEPARK_GL=es3 asks for OpenGL ES 3.0 only: the phones' API, tried on the desktop.
+    const char* wantedGl = std::getenv("IDLEPARK_GL");
+    const bool esOnly = wantedGl && std::strcmp(wantedGl, "es3") == 0;
     for (GlslDialect d : {GlslDialect::Core330, GlslDialect::Es300}) {
+        if (esOnly && d != GlslDialect::Es300) continue;
         if (config.multisample) attempts.push_back({d, true});
         attempts.push_back({d, false});
     }

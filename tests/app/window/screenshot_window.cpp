@@ -45,7 +45,13 @@ bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-TEST(Window, RendersTheFixtureSceneToAScreenshot) {
+// Each context the platform can make: desktop OpenGL 3.3 core, and OpenGL ES 3.0 (the phones'
+// API; Mesa offers it on the desktop too), so the shaders are checked in both dialects.
+class Window : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Contexts, Window, ::testing::Values("core33", "es3"), [](const auto& info) { return std::string(info.param); });
+
+TEST_P(Window, RendersTheFixtureSceneToAScreenshot) {
     std::optional<std::string> xvfbRun = testsupport::FindProgram("xvfb-run");
     if (!xvfbRun) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
 
@@ -60,12 +66,14 @@ TEST(Window, RendersTheFixtureSceneToAScreenshot) {
     std::string shot = (dir / "shot.png").string();
 
     testsupport::ChildProcessOptions options;
-    options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}};
+    options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}, {"IDLEPARK_GL", GetParam()}};
     testsupport::ChildProcessResult run = testsupport::RunChildProcess(
         {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(), "--data-dir",
-         (dir / "data").string(), "--scene", "scenes/WindowTest", "--screenshot", shot, "--frames", "3"},
+         (dir / "data").string(), "--scene", "scenes/WindowTest", "--screenshot", shot, "--frames", "3", "--stats"},
         options);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    bool es = std::string(GetParam()) == "es3";
+    EXPECT_EQ(run.out.find("OpenGL ES") != std::string::npos, es) << "the context --stats names: " << run.out;
 
     std::string error;
     std::optional<platform::Image> image = platform::LoadPng(shot, error);
