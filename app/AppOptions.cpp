@@ -18,8 +18,9 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
         ->excludes(headless);
     cli.add_option("--frames", o.frames, "Stop after this many frames (with --screenshot the default is 10)")
         ->check(CLI::PositiveNumber);
+    // Up to 20: 20 x 1/60 s is the longest step the engine takes (1/3 s) without clamping it.
     cli.add_option("--time-scale", o.timeScale, "Multiplies the time every frame advances")
-        ->check(CLI::Range(0.0f, 100.0f))
+        ->check(CLI::PositiveNumber & CLI::Range(0.0f, 20.0f))
         ->capture_default_str();
     cli.add_flag("--stats", o.stats, "Print when the first frame was shown and the mean frame time");
     cli.add_option("--script", o.script,

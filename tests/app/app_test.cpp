@@ -81,6 +81,8 @@ TEST_F(AppTest, RejectsContradictoryOrBadOptions) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--headless", "--screenshot", (dir / "x.png").string()},
                                           {"--headless", "--seconds", "-1"},
                                           {"--frames", "0", "--headless"},
+                                          {"--headless", "--time-scale", "0"},
+                                          {"--headless", "--time-scale", "21"},
                                           {"--no-such-option"}}) {
         testsupport::ChildProcessResult r = Run(args);
         EXPECT_NE(r.exitCode, 0) << args[0];
