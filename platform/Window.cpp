@@ -170,7 +170,9 @@ float Window::dpi() const {
 
 bool Window::touchScreen() const { return SDL_GetNumTouchDevices() > 0; }
 
-bool Window::minimized() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
+// Only minimised: some compositors map a window once its first frame is presented, so waiting
+// while it reads as hidden could wait for ever.
+bool Window::minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }
 
