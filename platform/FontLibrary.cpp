@@ -6,6 +6,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "engine/core/Log.h"
+#include "engine/text/Utf8.h"
 #include "platform/FontFace.h"
 
 namespace platform {
@@ -62,8 +63,8 @@ FontFace* FontLibrary::Face(float pixelSize, bool bold) {
 
 glm::vec2 FontLibrary::Measure(const std::string& utf8, float fontSize, bool bold) {
     FontFace* face = Face(fontSize, bold);
-    if (!face) return {0.55f * fontSize * float(DecodeUtf8(utf8).size()), fontSize * 1.2f};
-    return MeasureBlock(DecodeUtf8(utf8), *face);
+    if (!face) return {0.55f * fontSize * float(engine::CountCodePoints(utf8)), fontSize * 1.2f};
+    return MeasureBlock(engine::DecodeUtf8(utf8), *face);
 }
 
 }  // namespace platform

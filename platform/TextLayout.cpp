@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/text/Utf8.h"
+
 namespace platform {
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -50,37 +50,6 @@ void WrapParagraph(const std::u32string& para, float maxWidth, GlyphMetrics& m, 
 
 }  // namespace
 
-std::u32string DecodeUtf8(std::string_view s) {
-    static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};  // shortest form per length
-    std::u32string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char lead = static_cast<unsigned char>(s[i]);
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        int extra = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
-        char32_t code = lead & (0x3F >> extra);
-        bool ok = extra > 0 && i + size_t(extra) < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            unsigned char next = static_cast<unsigned char>(s[i + size_t(k)]);
-            ok = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!ok || code < kMinimum[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(code);
-        i += size_t(extra) + 1;
-    }
-    return out;
-}
-
 int LineWidth(const std::u32string& line, GlyphMetrics& m) {
     int w = 0;
     char32_t prev = 0;
@@ -119,7 +88,7 @@ glm::vec2 MeasureBlock(const std::u32string& text, GlyphMetrics& m) {
 
 std::vector<PlacedGlyph> LayOutText(const engine::UiText& text, GlyphMetrics& m) {
     using engine::TextAnchor;
-    std::vector<std::u32string> lines = BreakLines(DecodeUtf8(text.text), text.wrap ? text.size.x : 0.0f, m);
+    std::vector<std::u32string> lines = BreakLines(engine::DecodeUtf8(text.text), text.wrap ? text.size.x : 0.0f, m);
     float blockHeight = float(int(lines.size()) - 1) * float(m.LineSkip()) + float(m.Height());
 
     int column = 0, row = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower

@@ -33,9 +33,6 @@ struct PlacedGlyph {
     glm::vec2 penTopLeft;
 };
 
-// UTF-8 to code points; a malformed sequence reads as U+FFFD.
-std::u32string DecodeUtf8(std::string_view utf8);
-
 // The lines of `text`; `maxWidth` <= 0 breaks only at '\n'.
 std::vector<std::u32string> BreakLines(const std::u32string& text, float maxWidth, GlyphMetrics& metrics);
 

@@ -1,16 +1,11 @@
 #include "engine/render/RenderService.h"
 
+#include "engine/text/Utf8.h"
+
 namespace engine {
 namespace {
 int g_width = 540, g_height = 960;
 float g_dpi = 96.0f;
-
-size_t Utf8Length(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
 }  // namespace
 
 int Screen::width() { return g_width; }
@@ -31,7 +26,7 @@ void RenderService::AddContributor(int order, std::function<void(DrawList&)> fn)
 
 glm::vec2 RenderService::MeasureText(const std::string& utf8, float fontSize, bool bold) const {
     if (measurer_) return measurer_->Measure(utf8, fontSize, bold);
-    return {0.55f * fontSize * float(Utf8Length(utf8)), fontSize * 1.2f};
+    return {0.55f * fontSize * float(CountCodePoints(utf8)), fontSize * 1.2f};
 }
 
 const DrawList& RenderService::Build() {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/text/Utf8.h"
+
 namespace engine {
 namespace {
 
@@ -511,12 +513,6 @@ std::optional<Kind> NumericKind(const FormatArg::Value& v) {
     return std::nullopt;
 }
 
-std::size_t CodePoints(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 }  // namespace
 
 FormatResult FormatValue(const FormatArg& arg, std::string_view format) {
@@ -634,7 +630,7 @@ FormatResult FormatComposite(std::string_view format, std::span<const FormatArg>
         FormatResult item = FormatValue(args[index], spec);
         if (!item.ok()) return bad(item.error);
         std::size_t width = std::size_t(std::abs(alignment));
-        std::size_t length = CodePoints(item.text);
+        std::size_t length = CountCodePoints(item.text);
         if (alignment > 0 && length < width) out.append(width - length, ' ');
         out += item.text;
         if (alignment < 0 && length < width) out.append(width - length, ' ');

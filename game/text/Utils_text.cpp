@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/text/NumberFormat.h"
+#include "engine/text/Utf8.h"
 #include "text/Utils.h"
 
 namespace {
@@ -18,37 +19,6 @@ std::string CurrencyText(const engine::FormatArg& number) {
     if (!r.ok()) engine::Debug::LogError(r.error);
     Utils::tempStringBuilder += r.text;
     return Utils::tempStringBuilder;
-}
-
-// Length in bytes of the UTF-8 sequence at s[i]; a malformed byte counts as one character.
-std::size_t SequenceLength(std::string_view s, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + len > s.size()) return 1;
-    for (std::size_t k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-    return len;
-}
-
-std::string EncodeUtf8(char32_t cp) {
-    std::string out;
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-    return out;
 }
 
 std::string MemberText(const nlohmann::json& v) {
@@ -74,11 +44,13 @@ std::string Utils::GetCurrencyNumberString(double number) { return CurrencyText(
 std::string Utils::StringReplaceAt(std::string_view value, int index, char32_t newchar) {
     if (index < 0) return std::string(value);
     std::size_t at = 0;
-    for (int i = 0; i < index && at < value.size(); ++i) at += SequenceLength(value, at);
+    for (int i = 0; i < index && at < value.size(); ++i) engine::DecodeUtf8At(value, at);
     if (at >= value.size()) return std::string(value);
+    std::size_t next = at;
+    engine::DecodeUtf8At(value, next);
     std::string out(value.substr(0, at));
-    out += EncodeUtf8(newchar);
-    out += value.substr(at + SequenceLength(value, at));
+    engine::AppendUtf8(out, newchar);
+    out += value.substr(next);
     return out;
 }
 

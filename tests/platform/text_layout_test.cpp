@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/text/Utf8.h"
 #include "platform/TextLayout.h"
 
 namespace {
 
 using platform::BreakLines;
-using platform::DecodeUtf8;
+using engine::DecodeUtf8;
 using platform::LayOutText;
 
 // Every glyph 10 px wide, "AV" kerned by -2, lines 20 px apart with 18 px tall boxes.
@@ -96,26 +97,6 @@ TEST(TextLayout, KerningSpacesAndWrapInPlacement) {
     g = LayOutText(t, m);
     ASSERT_EQ(g.size(), 4u);
     EXPECT_EQ(g[2].penTopLeft, glm::vec2(0, 80)) << "\"bb\" starts the second line";
-}
-
-TEST(TextLayout, DecodesUtf8) {
-    struct Case {
-        std::string bytes;
-        std::u32string code;
-    };
-    const Case cases[] = {
-        {"abc", U"abc"},
-        {"\xC3\xA9", U"\u00E9"},
-        {"\xEA\xB8\x88\xEC\x95\xA1", U"\uAE08\uC561"},  // Korean
-        {"\xF0\x9F\x90\xA7", U"\U0001F427"},
-        {"\xC3", U"\uFFFD"},                           // cut short
-        {"\xE2\x82", U"\uFFFD\uFFFD"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                 // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},       // a surrogate
-        {"\xFF" "a", U"\uFFFDa"},
-        {"a\x80" "b", U"a\uFFFDb"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.code) << c.bytes.size() << " bytes";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/text/Utf8.h"
+
 namespace {
 
 // Advance widths in ems of the characters 32 to 126, read from the font files' metrics.
@@ -15,16 +17,15 @@ glm::vec2 DejaVuMeasurer::Measure(const std::string& utf8, float fontSize, bool 
     const float* table = bold ? kBold : kRegular;
     float widest = 0, line = 0;
     int lines = 1;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c == '\n') {
+    for (char32_t c : engine::DecodeUtf8(utf8)) {
+        if (c == U'\n') {
             widest = std::max(widest, line);
             line = 0;
             ++lines;
         } else if (c >= 32 && c < 127) {
             line += table[c - 32];
-        } else if ((c & 0xC0) != 0x80) {
-            line += 1.0f;  // the first byte of a character beyond ASCII
+        } else {
+            line += 1.0f;  // a character beyond ASCII
         }
     }
     widest = std::max(widest, line);
