@@ -2,6 +2,7 @@
 // Base of the persistent singletons, meant to outlive a change of scene. A second instance
 // destroys its own object at once; the registered one, when its object is a scene root, is
 // moved to the objects that survive a scene change.
+#include "core/SingletonLookup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -21,16 +22,7 @@ protected:
 
 template <class T>
 T* DontMonoSingleton<T>::Instance() {
-    if (!_instance) {
-        _instance = engine::FindObjectOfType<T>();
-        if (!_instance) {
-            engine::GameObject* go = engine::GameObject::Create("");
-            go->hideFlags = engine::HideFlags_HideAndDontSave;
-            T* made = go->AddComponent<T>();
-            if (!_instance) _instance = made;
-        }
-    }
-    return _instance.Get();
+    return LookUpSingleton(_instance);
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 //
 //   class ZuData : public MonoSingleton<ZuData> { void Awake() override { MonoSingleton::Awake(); ... } };
 //   ZuData::Instance()->SaveGold(10);
+#include "core/SingletonLookup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -27,18 +28,7 @@ protected:
 
 template <class T>
 T* MonoSingleton<T>::Instance() {
-    if (!_instance) {
-        _instance = engine::FindObjectOfType<T>();
-        if (!_instance) {
-            engine::GameObject* go = engine::GameObject::Create("");
-            go->hideFlags = engine::HideFlags_HideAndDontSave;
-            T* made = go->AddComponent<T>();
-            // The creation step normally registers it; a derived step that skips the base
-            // registration still gets the object it asked for.
-            if (!_instance) _instance = made;
-        }
-    }
-    return _instance.Get();
+    return LookUpSingleton(_instance);
 }
 
 template <class T>
