@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <type_traits>
 
 #include <csv.h>
 
@@ -39,6 +40,29 @@ std::string_view Trim(std::string_view t) {
     while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
     while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
     return t;
+}
+
+// The strict conversion behind ParseInt and ParseFloat: blanks around the number are allowed,
+// an empty text reads as 0, one '+' may lead (not before a '-'), and a float must be finite.
+template <class N>
+bool ParseNumber(std::string_view text, N& out) {
+    text = Trim(text);
+    if (text.empty()) {
+        out = 0;
+        return true;
+    }
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-') return false;
+    }
+    N value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if constexpr (std::is_floating_point_v<N>) {
+        if (!std::isfinite(value)) return false;
+    }
+    out = value;
+    return true;
 }
 
 }  // namespace
@@ -92,36 +116,6 @@ std::string CsvLoader::MatchKey(std::string_view cell) {
     return key;
 }
 
-bool CsvLoader::ParseInt(std::string_view text, int& out) {
-    text = Trim(text);
-    if (text.empty()) {
-        out = 0;
-        return true;
-    }
-    if (text.front() == '+') {
-        text.remove_prefix(1);
-        if (text.empty() || text.front() == '-') return false;
-    }
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    out = value;
-    return true;
-}
+bool CsvLoader::ParseInt(std::string_view text, int& out) { return ParseNumber(text, out); }
 
-bool CsvLoader::ParseFloat(std::string_view text, float& out) {
-    text = Trim(text);
-    if (text.empty()) {
-        out = 0;
-        return true;
-    }
-    if (text.front() == '+') {
-        text.remove_prefix(1);
-        if (text.empty() || text.front() == '-') return false;
-    }
-    float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
-    out = value;
-    return true;
-}
+bool CsvLoader::ParseFloat(std::string_view text, float& out) { return ParseNumber(text, out); }
