@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -69,62 +70,62 @@ void BM_FileWriteFsync(benchmark::State& state) {
 }
 BENCHMARK(BM_FileWriteFsync)->Unit(benchmark::kMicrosecond);
 
-// Counters, per write: prefs_us; fsync_write_us, the baseline, and ratio = prefs_us /
-// fsync_write_us; fdatasync_write_us for reference (SQLite syncs its WAL with fdatasync,
-// which skips the file's time stamps).
-void BM_SqlitePrefsSetString(benchmark::State& state) {
+// Opens a store in `dir` with the console log off; when it cannot, skips the benchmark and
+// gives nothing.
+std::unique_ptr<engine::SqlitePrefs> OpenStore(benchmark::State& state, const ScratchDir& dir) {
     engine::Debug::SetConsoleEnabled(false);
-    ScratchDir dir;
     engine::SqlitePrefs::OpenResult opened = engine::SqlitePrefs::Open(dir.Path() / engine::SqlitePrefs::kFileName);
-    if (!opened) {
-        state.SkipWithError(opened.error.c_str());
-        return;
-    }
-    engine::SqlitePrefs& prefs = *opened.prefs;
+    if (!opened) state.SkipWithError(opened.error.c_str());
+    return std::move(opened.prefs);
+}
+
+// How many plain synced writes the baseline takes: as many as the benchmark ran, at most 1000.
+int BaselineCount(const benchmark::State& state) { return std::min(int(state.iterations()), 1000); }
+
+// Runs the benchmark loop over `write` and reports, per write: `<name>_us`; fsync_write_us,
+// the floor for a durable write (the record written and fsync'ed in `dir`); and
+// ratio = <name>_us / fsync_write_us.
+template <class Write>
+void MeasureAgainstFsync(benchmark::State& state, const ScratchDir& dir, const std::string& name, Write write) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) write();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double seconds = elapsed.count() / double(state.iterations());
+    const double fsyncSeconds = SyncedWriteSeconds(dir.Path() / "plain.json", Sync::Fsync, BaselineCount(state));
+    state.counters[name + "_us"] = seconds * 1e6;
+    state.counters["fsync_write_us"] = fsyncSeconds * 1e6;
+    state.counters["ratio"] = seconds / fsyncSeconds;
+}
+
+// Counters, per write: prefs_us, fsync_write_us and ratio (MeasureAgainstFsync);
+// fdatasync_write_us for reference (SQLite syncs its WAL with fdatasync, which skips the
+// file's time stamps).
+void BM_SqlitePrefsSetString(benchmark::State& state) {
+    ScratchDir dir;
+    std::unique_ptr<engine::SqlitePrefs> prefs = OpenStore(state, dir);
+    if (!prefs) return;
     // Each text differs from the last, as in the game: SQLite skips (and does not sync) a
     // write that leaves the page unchanged.
     std::string texts[2] = {kRecord, kRecord};
     texts[1][texts[1].find("1234567")] = '7';
     std::size_t n = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) prefs.Set("UserData", texts[n++ & 1]);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-
-    const int iterations = int(state.iterations());
-    const int baselineCount = std::min(iterations, 1000);
-    const double prefsSeconds = elapsed.count() / iterations;
-    const double fsyncSeconds = SyncedWriteSeconds(dir.Path() / "plain.json", Sync::Fsync, baselineCount);
-    const double fdatasyncSeconds = SyncedWriteSeconds(dir.Path() / "plain.json", Sync::Fdatasync, baselineCount);
-    state.counters["prefs_us"] = prefsSeconds * 1e6;
-    state.counters["fsync_write_us"] = fsyncSeconds * 1e6;
+    MeasureAgainstFsync(state, dir, "prefs", [&] { prefs->Set("UserData", texts[n++ & 1]); });
+    const double fdatasyncSeconds = SyncedWriteSeconds(dir.Path() / "plain.json", Sync::Fdatasync, BaselineCount(state));
     state.counters["fdatasync_write_us"] = fdatasyncSeconds * 1e6;
-    state.counters["ratio"] = prefsSeconds / fsyncSeconds;
 }
 BENCHMARK(BM_SqlitePrefsSetString)->Unit(benchmark::kMicrosecond);
 
 // One currency change end to end, as a tap pays it: the store's update, the player record's
 // JSON text and its durable write, against the same plain write + fsync (counter ratio).
 void BM_CurrencyChangeEndToEnd(benchmark::State& state) {
-    engine::Debug::SetConsoleEnabled(false);
     ScratchDir dir;
-    engine::SqlitePrefs::OpenResult opened = engine::SqlitePrefs::Open(dir.Path() / engine::SqlitePrefs::kFileName);
-    if (!opened) {
-        state.SkipWithError(opened.error.c_str());
-        return;
-    }
-    engine::Prefs::SetBackend(std::move(opened.prefs));
+    std::unique_ptr<engine::SqlitePrefs> prefs = OpenStore(state, dir);
+    if (!prefs) return;
+    engine::Prefs::SetBackend(std::move(prefs));
     {
         engine::Engine engine;
         ZuData* store = engine::GameObject::Create("ZuData")->AddComponent<ZuData>();
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : state) store->SaveGold(1);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        const double changeSeconds = elapsed.count() / double(state.iterations());
-        const double fsyncSeconds = SyncedWriteSeconds(dir.Path() / "plain.json", Sync::Fsync,
-                                                       std::min(int(state.iterations()), 1000));
-        state.counters["change_us"] = changeSeconds * 1e6;
-        state.counters["fsync_write_us"] = fsyncSeconds * 1e6;
-        state.counters["ratio"] = changeSeconds / fsyncSeconds;
+        MeasureAgainstFsync(state, dir, "change", [&] { store->SaveGold(1); });
     }
     engine::Prefs::SetBackend(nullptr);
 }
