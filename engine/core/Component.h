@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 struct TypeInfo;
@@ -34,6 +35,8 @@ public:
 
     // The registered type of this component (nullptr for unregistered types).
     const TypeInfo* GetTypeInfo() const;
+    // This component as a Behaviour, or nullptr; cheaper than a dynamic_cast on per-frame paths.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
 protected:
     Component() = default;
@@ -46,6 +49,7 @@ private:
 
 class Behaviour : public Component {
 public:
+    Behaviour* AsBehaviour() override { return this; }
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled and on an object that is active in the hierarchy.

@@ -92,17 +92,22 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& fn, bool incl
         for (size_t i = 0; i < s->roots_.size(); ++i) WalkAlive(*s->roots_[i], includeInactive, f);
 }
 
-void Engine::CollectBehaviours(std::vector<Ref<Behaviour>>& out) {
-    out.clear();
+const std::vector<Ref<Behaviour>>& Engine::AliveBehaviours() {
+    if (behavioursVersion_ == structureVersion_) return behaviours_;
+    behaviours_.clear();
     ForEachObject([&](GameObject& go) {
         for (const auto& c : go.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.emplace_back(b);
+            if (Behaviour* b = c->AsBehaviour()) behaviours_.emplace_back(b);
     }, false);
+    behavioursVersion_ = structureVersion_;
+    return behaviours_;
 }
 
 void Engine::RunStarts() {
+    // A snapshot: hooks may change the structure, and the cache with it.
     std::vector<Ref<Behaviour>> list;
-    CollectBehaviours(list);
+    for (const auto& r : AliveBehaviours())
+        if (Behaviour* b = r.Get(); b && !b->started_) list.push_back(r);
     for (auto& r : list) {
         Behaviour* b = r.Get();
         if (!b || b->started_ || !b->enabledCalled_ || b->aliveFrame_ >= time_.frameCount) continue;
@@ -113,8 +118,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-    std::vector<Ref<Behaviour>> list;
-    CollectBehaviours(list);
+    std::vector<Ref<Behaviour>> list = AliveBehaviours();
     for (auto& r : list) {
         Behaviour* b = r.Get();
         if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
@@ -132,6 +136,7 @@ GameObject* Engine::AddRoot(std::unique_ptr<GameObject> root, Scene* scene) {
     setScene(*go);
     go->parent_ = nullptr;
     scene->roots_.push_back(std::move(root));
+    MarkStructureChanged();
     if (go->activeInHierarchy()) Activate(*go);
     return go;
 }
@@ -149,6 +154,7 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
     };
     setScene(*owned);
     persistent_->roots_.push_back(std::move(owned));
+    MarkStructureChanged();
 }
 
 void Engine::ResetScene(std::string name) {
@@ -156,6 +162,7 @@ void Engine::ResetScene(std::string name) {
     active_ = std::make_unique<Scene>(std::move(name));
     for (auto it = old->roots_.rbegin(); it != old->roots_.rend(); ++it) TearDown(**it);
     old->roots_.clear();
+    MarkStructureChanged();
 }
 
 bool Engine::LoadScene(std::string_view assetPath) {
@@ -175,6 +182,7 @@ bool Engine::LoadScene(std::string_view assetPath) {
         active_->roots_.push_back(std::move(r));
         roots.push_back(go);
     }
+    MarkStructureChanged();
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     for (auto& r : refs)
         if (GameObject* go = r.Get(); go && go->activeInHierarchy()) Activate(*go);
@@ -231,7 +239,7 @@ void Engine::TearDown(GameObject& go) {
         GameObject* g = n.Get();
         if (!g) continue;
         for (size_t i = 0; i < g->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            auto* b = g->components_[i]->AsBehaviour();
             if (!b) continue;
             StopRoutinesOf(*b);
             if (b->enabledCalled_) { b->enabledCalled_ = false; b->OnDisable(); }
@@ -241,7 +249,7 @@ void Engine::TearDown(GameObject& go) {
         GameObject* g = n.Get();
         if (!g) continue;
         for (size_t i = 0; i < g->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            auto* b = g->components_[i]->AsBehaviour();
             if (b && b->awoken_ && !b->destroyed_) { b->destroyed_ = true; StopRoutinesOf(*b); b->OnDestroy(); }
         }
     }
@@ -261,6 +269,7 @@ void Engine::RemoveObject(GameObject& go) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     list->erase(it);
     owned.reset();
+    MarkStructureChanged();
 }
 
 void Engine::RemoveComponent(Component& c) {
@@ -270,7 +279,7 @@ void Engine::RemoveComponent(Component& c) {
         Debug::LogError("Can't destroy the Transform of '" + go->name + "'; destroy the GameObject instead.");
         return;
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && go->isLive()) {
+    if (Behaviour* b = c.AsBehaviour(); b && go->isLive()) {
         StopRoutinesOf(*b);
         if (b->enabledCalled_) { b->enabledCalled_ = false; b->OnDisable(); }
         if (b->awoken_ && !b->destroyed_) { b->destroyed_ = true; b->OnDestroy(); }
@@ -278,6 +287,7 @@ void Engine::RemoveComponent(Component& c) {
     auto& list = go->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
+    MarkStructureChanged();
 }
 
 // Activation --------------------------------------------------------------------------------
@@ -314,7 +324,7 @@ void Engine::Activate(GameObject& root) {
         Ref<GameObject> keep(&go);
         if (!go.activeSelf_) return;
         for (size_t i = 0; i < go.components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+            auto* b = go.components_[i]->AsBehaviour();
             if (!b) continue;
             AwakeAndEnable(*b);
             // A hook may have switched the object off or destroyed it.
@@ -333,7 +343,7 @@ void Engine::Deactivate(GameObject& root) {
     std::function<void(GameObject&)> walk = [&](GameObject& go) {
         if (!go.activeSelf_ && &go != &root) return;
         for (size_t i = 0; i < go.components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+            auto* b = go.components_[i]->AsBehaviour();
             if (!b) continue;
             StopRoutinesOf(*b);
             DisableBehaviour(*b);

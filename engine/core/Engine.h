@@ -131,6 +131,11 @@ public:
     // Called for every phase, after the engine's own work of that phase.
     void AddPhaseHook(TickPhase phase, std::function<void()> hook);
 
+    // Grows whenever objects, components, parents, sibling order, active or enabled flags
+    // change; per-frame walks cache what they find against it.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void MarkStructureChanged() { ++structureVersion_; }
+
 private:
     void RunStarts();
     void RunUpdates();
@@ -141,7 +146,7 @@ private:
     void RemoveComponent(Component& c);
     void TearDown(GameObject& go);
     void StepServices(TickPhase phase);
-    void CollectBehaviours(std::vector<Ref<Behaviour>>& out);
+    const std::vector<Ref<Behaviour>>& AliveBehaviours();
 
     TimeState time_;
     std::unique_ptr<Scene> active_;
@@ -153,6 +158,9 @@ private:
     std::vector<Ref<Object>> pendingDestroy_;
     std::multimap<TickPhase, std::function<void()>> phaseHooks_;
     Engine* previous_ = nullptr;
+    std::uint64_t structureVersion_ = 1;
+    std::uint64_t behavioursVersion_ = 0;
+    std::vector<Ref<Behaviour>> behaviours_;  // every alive behaviour, as of behavioursVersion_
     friend void detail::SetWait(Coroutine::Handle, RoutineWait);
     friend struct Coroutine::promise_type;
 };

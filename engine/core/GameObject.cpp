@@ -45,6 +45,7 @@ void GameObject::SetActive(bool active) {
     bool now = isLive() && activeInHierarchy();
     Engine* e = Engine::CurrentOrNull();
     if (!e) return;
+    if (isLive()) e->MarkStructureChanged();
     if (!was && now) e->Activate(*this);
     else if (was && !now) e->Deactivate(*this);
 }
@@ -53,6 +54,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    if (Engine* e = Engine::CurrentOrNull(); e && isLive()) e->MarkStructureChanged();
     return raw;
 }
 
@@ -68,7 +70,7 @@ std::string GameObject::Path() const {
 
 namespace detail {
 void OnComponentAdded(GameObject& go, Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    Behaviour* b = c.AsBehaviour();
     if (!b || !go.isLive() || !go.activeInHierarchy()) return;
     Engine::Current().AwakeAndEnable(*b);
 }
@@ -86,6 +88,7 @@ void Behaviour::SetEnabled(bool enabled) {
     GameObject* go = gameObject();
     if (!go || !go->isLive() || !go->activeInHierarchy()) return;
     Engine& e = Engine::Current();
+    e.MarkStructureChanged();
     if (enabled) e.EnableBehaviour(*this);
     else e.DisableBehaviour(*this);
 }

@@ -100,6 +100,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     bool nowActive = go->activeInHierarchy() && go->isLive();
     if (Engine* e = Engine::CurrentOrNull()) {
+        e->MarkStructureChanged();
         if (!wasActive && nowActive) e->Activate(*go);
         else if (wasActive && !nowActive) e->Deactivate(*go);
     }
@@ -136,6 +137,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[size_t(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + index, std::move(owned));
+    if (Engine* e = Engine::CurrentOrNull()) e->MarkStructureChanged();
 }
 
 void Transform::SetAsLastSibling() {

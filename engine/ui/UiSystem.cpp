@@ -72,9 +72,18 @@ void UiSystem::FindCanvases(GameObject& go, std::vector<Canvas*>& out) const {
 }
 
 std::vector<Canvas*> UiSystem::RootCanvases() const {
+    // The walk over every object is cached until the hierarchy changes.
+    if (canvasVersion_ != engine_->structureVersion()) {
+        std::vector<Canvas*> found;
+        for (Scene* s : {&engine_->activeScene(), &engine_->persistentScene()})
+            for (const auto& root : s->roots()) FindCanvases(*root, found);
+        rootCanvases_.assign(found.begin(), found.end());
+        canvasVersion_ = engine_->structureVersion();
+    }
     std::vector<Canvas*> out;
-    for (Scene* s : {&engine_->activeScene(), &engine_->persistentScene()})
-        for (const auto& root : s->roots()) FindCanvases(*root, out);
+    out.reserve(rootCanvases_.size());
+    for (const Ref<Canvas>& c : rootCanvases_)
+        if (c) out.push_back(c.Get());
     return out;
 }
 

@@ -70,6 +70,8 @@ private:
     };
 
     void FindCanvases(GameObject& go, std::vector<Canvas*>& out) const;
+    mutable std::uint64_t canvasVersion_ = 0;
+    mutable std::vector<Ref<Canvas>> rootCanvases_;
     std::vector<Canvas*> RootCanvases() const;
     void Layout(RectTransform& rt, glm::vec2 parentSize, glm::vec2 parentPivot);
     void Collect(GameObject& go, const Walk& parent);
