@@ -17,7 +17,7 @@
 #include <vector>
 
 #ifndef IDLEPARK_APP_PATH
-#error "IDLEPARK_APP_PATH and IDLEPARK_BARE_WINDOW_PATH come from platform/CMakeLists.txt"
+#error "IDLEPARK_APP_PATH and IDLEPARK_BARE_WINDOW_PATH come from bench/CMakeLists.txt"
 #endif
 
 namespace windowbench {
