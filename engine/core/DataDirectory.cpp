@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path g_current;  // set by a successful Prepare
+
 fs::path HomeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -74,7 +76,10 @@ DataDirectory::Result DataDirectory::Prepare(const fs::path& overridePath) {
         result.error = fmt::format("Data directory: cannot write in {}: {}", result.path.string(), why);
     }
     if (!result.error.empty()) Debug::LogError(result.error);
+    else g_current = result.path;
     return result;
 }
+
+fs::path DataDirectory::Current() { return g_current.empty() ? Locate() : g_current; }
 
 }  // namespace engine

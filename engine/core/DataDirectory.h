@@ -21,7 +21,11 @@ public:
     static std::filesystem::path Locate(const std::filesystem::path& overridePath = {});
     // Locates the folder, creates it with its parents when missing (mkdir -p) and checks
     // that a file can be created in it. A failure logs one error naming the folder.
+    // A success makes the folder current.
     static Result Prepare(const std::filesystem::path& overridePath = {});
+    // The folder the last successful Prepare made ready (the app's, --data-dir included); the
+    // default folder, Locate(), while none has been prepared.
+    static std::filesystem::path Current();
 };
 
 }  // namespace engine

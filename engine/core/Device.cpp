@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 std::string g_pinned;
+std::string g_machineIdFile;  // empty: /etc/machine-id
 
 std::uint64_t Fnv1a(const std::string& s, std::uint64_t seed) {
     std::uint64_t h = seed;
@@ -35,10 +36,10 @@ std::string ReadFirstLine(const std::filesystem::path& p) {
 
 std::string Device::UniqueIdentifier() {
     if (!g_pinned.empty()) return g_pinned;
-    std::string source = ReadFirstLine("/etc/machine-id");
+    std::string source = ReadFirstLine(g_machineIdFile.empty() ? "/etc/machine-id" : g_machineIdFile);
     if (source.empty()) {
         // No machine id: keep one of our own next to the player's files.
-        std::filesystem::path file = DataDirectory::Locate() / "device-id";
+        std::filesystem::path file = DataDirectory::Current() / "device-id";
         source = ReadFirstLine(file);
         if (source.empty()) {
             std::random_device rd;
@@ -60,5 +61,7 @@ std::string Device::OperatingSystem() {
 }
 
 void Device::SetUniqueIdentifierForTesting(std::string id) { g_pinned = std::move(id); }
+
+void Device::SetMachineIdFileForTesting(std::string path) { g_machineIdFile = std::move(path); }
 
 }  // namespace engine

@@ -78,6 +78,15 @@ TEST_F(DataDirectoryTest, PrepareCreatesTheFolderWithItsParents) {
     EXPECT_TRUE(DataDirectory::Prepare()) << "an existing folder is fine";
 }
 
+TEST_F(DataDirectoryTest, APreparedFolderBecomesCurrentAndAFailedOneDoesNot) {
+    ASSERT_TRUE(DataDirectory::Prepare(dir_ / "chosen"));
+    EXPECT_EQ(DataDirectory::Current(), dir_ / "chosen");
+    std::ofstream(dir_ / "file") << "x";
+    LogCapture log;
+    EXPECT_FALSE(DataDirectory::Prepare(dir_ / "file"));
+    EXPECT_EQ(DataDirectory::Current(), dir_ / "chosen");
+}
+
 TEST_F(DataDirectoryTest, PrepareFailsWithAnErrorNamingTheFolder) {
     std::ofstream(dir_ / "file") << "x";
     const fs::path cases[] = {dir_ / "file" / "idlepark", dir_ / "file"};
