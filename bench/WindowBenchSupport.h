@@ -3,7 +3,8 @@
 // else a private Xvfb started for the run) and a child program timed from fork to the line
 // it prints once its first frame is presented. Both the game and the bare SDL2 + OpenGL
 // program print such a line ("... first frame presented ...") and, after several frames,
-// "... mean frame <ms> ms".
+// "... mean frame <ms> ms". CompareWithBare runs both in every iteration and reports the
+// game's time against the bare program's.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #ifndef IDLEPARK_APP_PATH
 #error "IDLEPARK_APP_PATH and IDLEPARK_BARE_WINDOW_PATH come from bench/CMakeLists.txt"
@@ -124,5 +127,42 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// One comparison of the game with the bare program: both run with `--frames frames` (the game
+// also with --stats and a scratch data folder), and `measure` is the time compared.
+struct Comparison {
+    std::string frames;
+    double TimedRun::*measure = &TimedRun::firstFrameMs;
+    std::string bareCounter;  // the counters of the two programs' mean measures, in ms
+    std::string gameCounter;
+};
+
+// Each iteration runs the bare program, then the game, on one display; the iteration time is
+// the game's measure. Counters: both mean measures and ratio = game / bare. A run that fails,
+// or gives no measure, skips the benchmark with that run's output.
+inline void CompareWithBare(benchmark::State& state, const Comparison& c) {
+    Display display;
+    if (display.name().empty()) {
+        state.SkipWithError("no display: set DISPLAY or install Xvfb");
+        return;
+    }
+    ScratchData data;
+    double bareTotal = 0, gameTotal = 0;
+    for (auto _ : state) {
+        TimedRun bare = RunTimed({IDLEPARK_BARE_WINDOW_PATH, "--frames", c.frames}, display.name());
+        TimedRun game = RunTimed({IDLEPARK_APP_PATH, "--frames", c.frames, "--stats", "--data-dir", data.path()}, display.name());
+        if (!bare.ok || !game.ok || bare.*c.measure <= 0 || game.*c.measure <= 0) {
+            state.SkipWithError(("a run failed: " + (bare.ok ? game.output : bare.output)).c_str());
+            return;
+        }
+        bareTotal += bare.*c.measure;
+        gameTotal += game.*c.measure;
+        state.SetIterationTime(game.*c.measure / 1000.0);
+    }
+    const double n = double(state.iterations());
+    state.counters[c.bareCounter] = bareTotal / n;
+    state.counters[c.gameCounter] = gameTotal / n;
+    state.counters["ratio"] = gameTotal / bareTotal;
+}
 
 }  // namespace windowbench

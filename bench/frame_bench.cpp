@@ -12,30 +12,10 @@
 namespace {
 
 void BM_MainSceneFrame(benchmark::State& state) {
-    windowbench::Display display;
-    if (display.name().empty()) {
-        state.SkipWithError("no display: set DISPLAY or install Xvfb");
-        return;
-    }
-    windowbench::ScratchData data;
-    const std::string frames = "300";
-    double bareTotal = 0, gameTotal = 0;
-    for (auto _ : state) {
-        windowbench::TimedRun bare = windowbench::RunTimed({IDLEPARK_BARE_WINDOW_PATH, "--frames", frames}, display.name());
-        windowbench::TimedRun game =
-            windowbench::RunTimed({IDLEPARK_APP_PATH, "--frames", frames, "--stats", "--data-dir", data.path()}, display.name());
-        if (!bare.ok || !game.ok || bare.meanFrameMs <= 0 || game.meanFrameMs <= 0) {
-            state.SkipWithError(("a run failed: " + (bare.ok ? game.output : bare.output)).c_str());
-            return;
-        }
-        bareTotal += bare.meanFrameMs;
-        gameTotal += game.meanFrameMs;
-        state.SetIterationTime(game.meanFrameMs / 1000.0);
-    }
-    double n = double(state.iterations());
-    state.counters["bare_frame_ms"] = bareTotal / n;
-    state.counters["game_frame_ms"] = gameTotal / n;
-    state.counters["ratio"] = gameTotal / bareTotal;
+    windowbench::CompareWithBare(state, {.frames = "300",
+                                         .measure = &windowbench::TimedRun::meanFrameMs,
+                                         .bareCounter = "bare_frame_ms",
+                                         .gameCounter = "game_frame_ms"});
 }
 BENCHMARK(BM_MainSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
