@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "engine/text/BinaryDigits.h"
 #include "engine/text/Multiword.h"
 
 namespace engine {
@@ -84,23 +85,15 @@ Decimal FromBinary(double value, int digits) {
     bool negative = std::signbit(value);
     value = std::fabs(value);
     if (value == 0) return Decimal();
-    char buf[128];
-    // value rounded half to even (on its exact binary value) to `digits` significant digits.
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
-    std::string_view text(buf, std::size_t(res.ptr - buf));
-    std::size_t ePos = text.find('e');
-    int exponent = 0;
-    std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+'), text.data() + text.size(), exponent);
-    std::string mantissa;
-    for (char c : text.substr(0, ePos))
-        if (c != '.') mantissa += c;
-    int scale = (digits - 1) - exponent;
+    BinaryDigits rounded = RoundedDigits(value, digits);
+    std::string mantissa = std::move(rounded.digits);
+    int scale = (digits - 1) - rounded.exponent;
     if (scale > Decimal::kMaxScale) {
         // Too small for that many digits: round at the 28th decimal instead.
-        res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, Decimal::kMaxScale);
-        text = std::string_view(buf, std::size_t(res.ptr - buf));
+        char buf[128];
+        auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, Decimal::kMaxScale);
         mantissa.clear();
-        for (char c : text)
+        for (char c : std::string_view(buf, std::size_t(res.ptr - buf)))
             if (c != '.') mantissa += c;
         scale = Decimal::kMaxScale;
     }

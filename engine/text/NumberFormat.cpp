@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/text/BinaryDigits.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -47,43 +48,25 @@ Number FromIntegerText(std::string text) {
     return n;
 }
 
-// A finite binary value rounded (half to even, on its exact value) to `precision` digits.
-Number FromBinary(double value, int precision) {
+Number FromBinaryDigits(bool negative, BinaryDigits d) {
     Number n;
-    n.negative = std::signbit(value);
-    value = std::fabs(value);
-    if (value == 0) return n;
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
-    std::string_view text(buf, std::size_t(res.ptr - buf));
-    std::size_t e = text.find('e');
-    int exp10 = 0;
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exp10);
-    for (char c : text.substr(0, e))
-        if (c != '.') n.digits += c;
-    n.exponent = exp10 + 1;
+    n.negative = negative;
+    n.digits = std::move(d.digits);
+    n.exponent = d.exponent + 1;
     Normalize(n);
     return n;
 }
 
+// A finite binary value rounded (half to even, on its exact value) to `precision` digits.
+Number FromBinary(double value, int precision) {
+    if (value == 0) return Number{.negative = std::signbit(value)};
+    return FromBinaryDigits(std::signbit(value), RoundedDigits(value, precision));
+}
+
 // The shortest digits that read back as the same value.
 Number FromBinaryShortest(double value, bool single) {
-    Number n;
-    n.negative = std::signbit(value);
-    value = std::fabs(value);
-    if (value == 0) return n;
-    char buf[64];
-    auto res = single ? std::to_chars(buf, buf + sizeof buf, float(value), std::chars_format::scientific)
-                      : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string_view text(buf, std::size_t(res.ptr - buf));
-    std::size_t e = text.find('e');
-    int exp10 = 0;
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exp10);
-    for (char c : text.substr(0, e))
-        if (c != '.') n.digits += c;
-    n.exponent = exp10 + 1;
-    Normalize(n);
-    return n;
+    if (value == 0) return Number{.negative = std::signbit(value)};
+    return FromBinaryDigits(std::signbit(value), ShortestDigits(value, single));
 }
 
 Number FromDecimal(const Decimal& d) {
