@@ -10,7 +10,8 @@
 template <class T>
 class DontMonoSingleton : public engine::Behaviour {
 public:
-    // The same lookup as MonoSingleton<T>::Instance(): registered, else found, else made hidden.
+    // The same lookup as MonoSingleton<T>::Instance() (LookUpSingleton): registered, else
+    // found, else made hidden.
     static T* Instance();
 
     // The creation step, with the persistent rule. Derived classes may replace it.

@@ -13,9 +13,8 @@
 template <class T>
 class MonoSingleton : public engine::Behaviour {
 public:
-    // The registered instance. When none is registered (or its object has been destroyed) the
-    // scene is searched for an active T; when there is none, a hidden object carrying a new T is
-    // made (its creation step runs at once). Never null while an engine is current.
+    // The registered instance, else the first active T in the scene, else a new T on a hidden
+    // object (LookUpSingleton in SingletonLookup.h). Never null while an engine is current.
     static T* Instance();
 
     // The creation step. Derived classes that override it call this to register.
