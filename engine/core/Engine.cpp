@@ -129,11 +129,7 @@ void Engine::RunUpdates() {
 GameObject* Engine::AddRoot(std::unique_ptr<GameObject> root, Scene* scene) {
     if (!scene) scene = active_.get();
     GameObject* go = root.get();
-    std::function<void(GameObject&)> setScene = [&](GameObject& g) {
-        g.scene_ = scene;
-        for (auto& c : g.children_) setScene(*c);
-    };
-    setScene(*go);
+    go->SetSceneOfTree(scene);
     go->parent_ = nullptr;
     scene->roots_.push_back(std::move(root));
     MarkStructureChanged();
@@ -148,11 +144,7 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
     if (it == roots.end()) return;
     auto owned = std::move(*it);
     roots.erase(it);
-    std::function<void(GameObject&)> setScene = [&](GameObject& g) {
-        g.scene_ = persistent_.get();
-        for (auto& c : g.children_) setScene(*c);
-    };
-    setScene(*owned);
+    owned->SetSceneOfTree(persistent_.get());
     persistent_->roots_.push_back(std::move(owned));
     MarkStructureChanged();
 }
@@ -174,11 +166,7 @@ bool Engine::LoadScene(std::string_view assetPath) {
     std::vector<GameObject*> roots;
     for (auto& r : loaded->roots) {
         GameObject* go = r.get();
-        std::function<void(GameObject&)> setScene = [&](GameObject& g) {
-            g.scene_ = active_.get();
-            for (auto& c : g.children_) setScene(*c);
-        };
-        setScene(*go);
+        go->SetSceneOfTree(active_.get());
         active_->roots_.push_back(std::move(r));
         roots.push_back(go);
     }

@@ -58,6 +58,11 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
     return raw;
 }
 
+void GameObject::SetSceneOfTree(Scene* scene) {
+    scene_ = scene;
+    for (auto& c : children_) c->SetSceneOfTree(scene);
+}
+
 void GameObject::AppendChildDetached(std::unique_ptr<GameObject> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));

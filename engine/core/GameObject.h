@@ -69,6 +69,8 @@ private:
     friend class Scene;
     friend class SceneLoader;
     explicit GameObject(std::string name, bool rect);
+    // Puts this object and everything below it in `scene` (nullptr: a detached tree).
+    void SetSceneOfTree(Scene* scene);
 
     Transform* transform_ = nullptr;
     bool activeSelf_ = true;

@@ -85,11 +85,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (np) np->children_.push_back(std::move(owned));
     else newScene->roots_.push_back(std::move(owned));
     // Scene membership follows the new owner (a template child stays a template).
-    std::function<void(GameObject&)> setScene = [&](GameObject& g) {
-        g.scene_ = newScene;
-        for (auto& c : g.children_) setScene(*c);
-    };
-    if (go->scene_ != newScene) setScene(*go);
+    if (go->scene_ != newScene) go->SetSceneOfTree(newScene);
 
     if (worldPositionStays) {
         SetPosition(wp);
