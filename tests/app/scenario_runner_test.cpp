@@ -21,9 +21,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDirectory.h"
 
-// The runner is one source file over the engine; the test program builds it in, as it does
-// not link the app.
-#include "app/ScenarioRunner.cpp"
+#include "app/ScenarioRunner.h"
 
 using app::ScenarioRunner;
 using app::ScenarioStep;
