@@ -118,9 +118,11 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-    std::vector<Ref<Behaviour>> list = AliveBehaviours();
-    for (auto& r : list) {
-        Behaviour* b = r.Get();
+    // The cache is only rebuilt by the next AliveBehaviours() call (the next phase that walks),
+    // so it stays as it is while Update hooks change the structure.
+    const std::vector<Ref<Behaviour>>& list = AliveBehaviours();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i].Get();
         if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
         b->Update();
     }
