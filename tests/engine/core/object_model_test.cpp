@@ -235,3 +235,34 @@ TEST_F(ObjectModel, SiblingOrderIsTheUpdateOrder) {
     engine.Tick(0.016f);
     EXPECT_EQ(Take(), (Calls{"c.Update", "a.Update", "b.Update"}));
 }
+
+namespace {
+// In its first Update: adds a Recorder to another object and destroys a third at once.
+struct Meddler : Behaviour {
+    Ref<GameObject> addTo, kill;
+    bool done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        addTo->AddComponent<Recorder>()->label = "Added";
+        DestroyImmediate(kill.Get());
+    }
+};
+}  // namespace
+
+TEST_F(ObjectModel, StructureChangesDuringUpdateApplyFromTheNextFrame) {
+    GameObject* m = GameObject::Create("M");
+    GameObject* target = GameObject::Create("Target");
+    GameObject* victim = GameObject::Create("Victim");
+    victim->AddComponent<Recorder>()->label = "Victim";
+    auto* meddler = m->AddComponent<Meddler>();
+    meddler->addTo = target;
+    meddler->kill = victim;
+    Take();
+    engine.Tick(0.016f);
+    // The victim went before its Update; the new Recorder woke at once (before its label was
+    // set) and waits for its Start.
+    EXPECT_EQ(Take(), (Calls{"Victim.Start", ".Awake", ".OnEnable", "Victim.OnDisable", "Victim.OnDestroy"}));
+    engine.Tick(0.016f);
+    EXPECT_EQ(Take(), (Calls{"Added.Start", "Added.Update"}));
+}
