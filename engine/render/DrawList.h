@@ -42,6 +42,11 @@ struct CameraSetup {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
+// A UI item may be clipped to an axis-aligned screen rectangle (pixels, origin bottom left,
+// y up, like every coordinate here): only the part inside [clipMin, clipMax] shows. The UI sets
+// it from the RectMask2D components above a widget (the intersection of their screen
+// rectangles; a rotated mask clips to its bounding box). Unclipped items ignore the corners.
+
 // A UI rectangle: a picture (by registered name) or a plain colour, in draw order.
 struct UiQuad {
     glm::vec2 min{0.0f};   // bottom-left corner in screen pixels
@@ -52,6 +57,9 @@ struct UiQuad {
     Color color;           // tint; alpha already multiplied by group opacity
     float cornerRadius = 0; // pixels, for plain colour quads
     float fillAmount = 1;  // horizontal fill from the left, 0..1
+    bool clipped = false;  // draw only inside [clipMin, clipMax]
+    glm::vec2 clipMin{0.0f};
+    glm::vec2 clipMax{0.0f};
 };
 
 struct UiText {
@@ -63,6 +71,9 @@ struct UiText {
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = false;
     bool bold = false;
+    bool clipped = false;  // draw only inside [clipMin, clipMax]
+    glm::vec2 clipMin{0.0f};
+    glm::vec2 clipMax{0.0f};
 };
 
 struct UiItem {

@@ -46,6 +46,13 @@ Rect Intersect(const Rect& a, const Rect& b) {
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
 }
+// Clips a UiQuad or UiText to the masks' screen rectangle.
+template <typename Item>
+void ClipTo(Item& item, const Rect& clip) {
+    item.clipped = true;
+    item.clipMin = clip.min();
+    item.clipMax = clip.max();
+}
 }  // namespace
 
 UiSystem::UiSystem() : engine_(&Engine::Current()) {
@@ -235,8 +242,19 @@ void UiSystem::Emit(DrawList& list) {
         Graphic* g = e.graphic.Get();
         if (!g) continue;
         if (e.alpha * g->color.a * e.tint.a <= 0.0f) continue;
-        if (e.clip >= 0 && !Overlaps(ScreenBox(e.world, e.rect), clips_[size_t(e.clip)].screen)) continue;
+        if (e.clip < 0) {
+            g->Emit(list, Placement(e));
+            continue;
+        }
+        const Rect& clip = clips_[size_t(e.clip)].screen;
+        if (!Overlaps(ScreenBox(e.world, e.rect), clip)) continue;  // wholly outside its masks
+        size_t first = list.ui.size();
         g->Emit(list, Placement(e));
+        for (size_t i = first; i < list.ui.size(); ++i) {
+            UiItem& item = list.ui[i];
+            if (item.kind == UiItem::Kind::Quad) ClipTo(item.quad, clip);
+            else ClipTo(item.text, clip);
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 //             code asks for current positions (Canvas::ForceUpdateCanvases, scroll
 //             positions, ray casts).
 //   Emit      the RenderService contributor at RenderService::Ui: UiQuad / UiText items for the
-//             recorded widgets, canvases by sortOrder, each in hierarchy order.
+//             recorded widgets, canvases by sortOrder, each in hierarchy order. Items below a
+//             RectMask2D carry the masks' screen rectangle as their clip; widgets wholly
+//             outside it are left out.
 //   Raycast   the widgets under a screen point, top first.
 //
 // Layout reaches inactive objects too (their positions stay consistent); drawing and hits
@@ -47,7 +49,7 @@ private:
         glm::mat4 inverse;
         Rect rect;
         int parent;
-        Rect screen;  // bounding box in pixels, already cut by the clips above
+        Rect screen;  // bounding box in pixels, already cut by the clips above (the draw clip)
     };
     struct Entry {
         Ref<Graphic> graphic;
