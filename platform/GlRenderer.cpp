@@ -201,10 +201,14 @@ float ScreenRadius(const engine::MeshDraw& m, const engine::CameraSetup& camera,
     return distance <= radius ? 1e9f : radius * pixelsPerUnit / distance;
 }
 
+// Consecutive UI vertices with one texture and one scissor box (x, y, width, height in
+// framebuffer pixels; `clipped` false: no scissor).
 struct UiBatch {
     GLuint texture;
     size_t first;
     size_t count;
+    bool clipped;
+    glm::ivec4 scissor;
 };
 
 glm::vec4 ToVec4(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -262,6 +266,9 @@ struct GlRenderer::Impl {
     std::vector<ParticleInstance> particles;
     std::vector<UiVertex> uiVertexData;
     std::vector<UiBatch> uiBatches;
+    // The clip of the UI item being added, as a scissor box.
+    bool uiClipped = false;
+    glm::ivec4 uiScissor{0};
 
     ~Impl() {
         GLuint buffers[] = {meshVertices, meshIndices, meshInstances, particleCorners, particleInstances, uiVertices};
@@ -489,7 +496,8 @@ void GlRenderer::Impl::DrawParticles(const engine::DrawList& list, const glm::ma
 
 void GlRenderer::Impl::AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
                                  const std::array<glm::vec2, 4>& locals, glm::vec4 color, glm::vec3 shape) {
-    if (uiBatches.empty() || uiBatches.back().texture != texture) uiBatches.push_back({texture, uiVertexData.size(), 0});
+    bool sameClip = !uiBatches.empty() && uiBatches.back().clipped == uiClipped && (!uiClipped || uiBatches.back().scissor == uiScissor);
+    if (!sameClip || uiBatches.back().texture != texture) uiBatches.push_back({texture, uiVertexData.size(), 0, uiClipped, uiScissor});
     // Corners in order bottom-left, bottom-right, top-right, top-left; two triangles.
     for (int i : {0, 1, 2, 0, 2, 3}) uiVertexData.push_back({corners[size_t(i)], uvs[size_t(i)], color, locals[size_t(i)], shape});
     uiBatches.back().count += 6;
@@ -543,8 +551,17 @@ void GlRenderer::Impl::AddText(const engine::UiText& text, RenderStats& stats) {
 void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) {
     uiVertexData.clear();
     uiBatches.clear();
+    const glm::ivec2 screen(list.screenWidth, list.screenHeight);
+    // The viewport is the list's screen: the engine's screen size is the drawable size.
+    const glm::ivec2 framebuffer = screen;
     for (const engine::UiItem& item : list.ui) {
-        if (item.kind == engine::UiItem::Kind::Quad) AddQuad(item.quad, stats);
+        bool quad = item.kind == engine::UiItem::Kind::Quad;
+        uiClipped = quad ? item.quad.clipped : item.text.clipped;
+        if (uiClipped)
+            uiScissor = quad ? ScissorBox(item.quad.clipMin, item.quad.clipMax, screen, framebuffer)
+                             : ScissorBox(item.text.clipMin, item.text.clipMax, screen, framebuffer);
+        if (uiClipped && (uiScissor.z <= 0 || uiScissor.w <= 0)) continue;  // nothing of it shows
+        if (quad) AddQuad(item.quad, stats);
         else AddText(item.text, stats);
     }
     if (uiVertexData.empty()) return;
@@ -559,15 +576,39 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
     glUniform1i(uiProgram.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
+    // The scissor state is switched only where the clip changes between batches.
+    bool scissorOn = false;
+    glm::ivec4 scissor{-1};
     for (const UiBatch& batch : uiBatches) {
+        if (batch.clipped != scissorOn) {
+            scissorOn = batch.clipped;
+            if (scissorOn) glEnable(GL_SCISSOR_TEST);
+            else glDisable(GL_SCISSOR_TEST);
+        }
+        if (batch.clipped && batch.scissor != scissor) {
+            scissor = batch.scissor;
+            glScissor(scissor.x, scissor.y, scissor.z, scissor.w);
+        }
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(batch.count));
         ++stats.drawCalls;
     }
+    if (scissorOn) glDisable(GL_SCISSOR_TEST);  // the next frame's clear covers the whole window
     glBindVertexArray(0);
 }
 
 // -------------------------------------------------------------------------------------
+
+glm::ivec4 ScissorBox(glm::vec2 clipMin, glm::vec2 clipMax, glm::ivec2 screen, glm::ivec2 framebuffer) {
+    glm::vec2 scale(screen.x > 0 ? float(framebuffer.x) / float(screen.x) : 1.0f, screen.y > 0 ? float(framebuffer.y) / float(screen.y) : 1.0f);
+    // Pixel i is kept when its centre i + 0.5 lies in [min, max): i from ceil(min - 0.5) up to,
+    // not including, ceil(max - 0.5). Two clips that share an edge share no pixel.
+    glm::ivec2 lo = glm::ivec2(glm::ceil(clipMin * scale - 0.5f));
+    glm::ivec2 hi = glm::ivec2(glm::ceil(clipMax * scale - 0.5f));
+    lo = glm::clamp(lo, glm::ivec2(0), framebuffer);
+    hi = glm::clamp(hi, lo, framebuffer);
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(GlslDialect dialect, FontLibrary* fonts, std::string& error) {
     auto impl = std::make_unique<Impl>();

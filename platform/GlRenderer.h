@@ -5,7 +5,8 @@
 // is a camera: opaque meshes (instanced per primitive, lit by one directional light and an
 // ambient term, with linear fog when it is switched on), then meshes with alpha < 1 back to
 // front, then particles as camera-facing squares back to front; then the UI in list order
-// (later on top) in screen pixels, y up, with premultiplied alpha.
+// (later on top) in screen pixels, y up, with premultiplied alpha. A clipped UI item is drawn
+// through the scissor test, inside its clip rectangle only (text and pictures alike).
 //
 // Faces wind by the handedness of the camera: a right-handed (OpenGL) view and projection
 // see counter-clockwise front faces, a left-handed one (the engine's world) clockwise ones.
@@ -22,6 +23,14 @@
 namespace platform {
 
 class FontLibrary;
+
+// The scissor box {x, y, width, height} (framebuffer pixels from the bottom left, as glScissor
+// takes them) of a clip rectangle given in the DrawList's screen pixels, for a framebuffer of
+// `framebuffer` pixels showing a screen of `screen` pixels (the two differ when a screen is
+// measured in points on a high-DPI display; the app gives the engine the drawable size, so
+// there they are equal). A pixel is inside when its centre is; the box stays within the
+// framebuffer and is empty (zero width or height) when nothing of the clip is on it.
+glm::ivec4 ScissorBox(glm::vec2 clipMin, glm::vec2 clipMax, glm::ivec2 screen, glm::ivec2 framebuffer);
 
 struct RenderStats {
     int drawCalls = 0;

@@ -5,7 +5,10 @@
 // +z with a 60 degree vertical field of view, a sun, a green ground plane at y = -2, a red
 // box and a blue sphere at (-1.5, 1.5, 0) and (1.5, 1.5, 0); a canvas with the label
 // "idlepark" (400 x 80, 40 px below the top centre) and a picture (120 x 120, 40 px from the
-// bottom-left corner) that this test writes as a solid magenta SVG.
+// bottom-left corner) that this test writes as a solid magenta SVG; and a masked panel
+// (RectMask2D, 120 x 100, its top-right corner 20 px from the right and 140 px from the top,
+// so x 400..520 and rows 140..240) whose child, the same picture 200 x 60 at the panel's
+// centre, sticks out 40 px on both sides.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +98,15 @@ TEST_P(Window, RendersTheFixtureSceneToAScreenshot) {
     EXPECT_TRUE(Near(picture, {255, 0, 255}, 8)) << "expected the magenta picture, got " << picture;
     Rgb beside = At(*image, {200, kHeight - 100});
     EXPECT_FALSE(Near(beside, {255, 0, 255}, 60)) << "the picture reaches past its 120 px: " << beside;
+
+    // The masked panel: the picture shows inside the mask and is cut at its left
+    // and right edges, where the sky shows through (without clipping both would be magenta).
+    Rgb masked = At(*image, {460, 190});
+    EXPECT_TRUE(Near(masked, {255, 0, 255}, 8)) << "expected the masked picture inside its mask, got " << masked;
+    for (int x : {380, 530}) {
+        Rgb cut = At(*image, {x, 190});
+        EXPECT_TRUE(Near(cut, sky, 2)) << "expected the background outside the mask at x " << x << ", got " << cut;
+    }
 
     // The label: dark glyph pixels inside its rectangle (x 70..470, rows 40..120), none in the
     // sky just below it.
