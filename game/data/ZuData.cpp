@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/ObjectPool.h"
 #include "core/IconPool.h"
 #include "data/SpecManager.h"
 #include "engine/core/Clock.h"
