@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "app/DevOverlay.h"
+#include "app/SessionClock.h"
 #include "engine/audio/AudioService.h"
+#include "engine/core/Clock.h"
 #include "engine/core/DataDirectory.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,6 +24,7 @@
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
 #include "platform/GlRenderer.h"
+#include "platform/ImGuiLayer.h"
 #include "platform/Image.h"
 #include "platform/SdlAudioDevice.h"
 #include "platform/Window.h"
@@ -64,12 +69,26 @@ void App::Quit(int exitCode) {
 
 engine::Engine& App::engine() { return *engine_; }
 
-void App::FeedInput(const engine::InputEvent& event) { engine_->Get<engine::Input>().Push(event); }
+void App::FeedInput(const engine::InputEvent& event) {
+    if (recorder_) recorder_->Input(*engine_, frame_, event);
+    engine_->Get<engine::Input>().Push(event);
+}
+
+bool App::ToggleOverlay(std::string& error) {
+    if (!overlay_) {
+        error = window_ ? "the developer overlay could not start in this window"
+                        : "needs a window: the developer overlay is part of the window, not of a --headless run";
+        return false;
+    }
+    platform::ImGuiLayer::PostToggleKey();
+    return true;
+}
 
 int App::Run() {
     frame_ = 0;
     quit_ = false;
     exitCode_ = kExitOk;
+    std::optional<ScenarioScript> script;
     if (!options_.script.empty()) {
         // Read whole before anything starts: a misspelt step fails at once.
         ScenarioParse parsed = ScenarioRunner::Load(options_.script);
@@ -77,11 +96,42 @@ int App::Run() {
             std::fprintf(stderr, "idlepark: %s\n", parsed.error.c_str());
             return kExitError;
         }
-        script_ = std::make_unique<ScenarioRunner>(std::move(*parsed.script), *this);
+        script = std::move(parsed.script);
+    }
+    // A recorded session runs on a clock that starts where the script says (a leading `now`)
+    // or at this second, and then moves with game time; the recording names its start and seed.
+    std::shared_ptr<SessionClock> sessionClock;
+    if (!options_.record.empty()) {
+        if (!options_.seed) options_.seed = std::random_device{}();
+        if (script && !script->steps.empty() && script->steps.front().kind == ScenarioStep::Kind::Now) {
+            sessionClock = std::make_shared<SessionClock>(script->steps.front().utcMicros, script->steps.front().localOffset);
+        } else {
+            engine::SystemClock system;
+            std::int64_t now = system.UtcUnixMicros();
+            now -= now % 1'000'000;
+            sessionClock = std::make_shared<SessionClock>(now, system.LocalOffsetSeconds(now));
+        }
+        SessionRecorder::Options recording{.file = options_.record,
+                                           .seed = *options_.seed,
+                                           .timeScale = options_.timeScale,
+                                           .step = double(float(kFixedStep * double(options_.timeScale))),
+                                           .clockStart = sessionClock->StartText()};
+        recorder_ = std::make_unique<SessionRecorder>(std::move(recording));
+        if (!recorder_->ok()) {
+            std::fprintf(stderr, "idlepark: %s\n", recorder_->error().c_str());
+            recorder_.reset();
+            return kExitError;
+        }
+    }
+    if (script) {
+        script_ = std::make_unique<ScenarioRunner>(std::move(*script), *this, sessionClock);
+    } else if (sessionClock) {
+        wallClock_ = std::make_shared<engine::OffsetClock>(sessionClock);
+        engine::Clock::SetSource(wallClock_);
     }
     int status = options_.headless ? RunHeadless() : RunWindowed();
-    Finish();
-    return status;
+    Finish();  // writes the recording, which can fail too
+    return status != kExitOk ? status : exitCode_;
 }
 
 bool App::PrepareData() {
@@ -117,6 +167,7 @@ bool App::SaveScreenshot(const std::filesystem::path& file, std::string& error) 
         return false;
     }
     render->renderer()->Draw(render->last());
+    if (overlay_ && overlay_->visible()) overlay_->DrawAgain();  // a script that opened it asked for it
     return platform::SavePng(window_->ReadFrame(), file.string(), error);
 }
 
@@ -128,6 +179,7 @@ bool App::RunHooks() {
         }
         return false;
     }
+    if (recorder_) recorder_->Frame(frame_);
     for (auto& hook : hooks_)
         if (!hook(*this)) return false;
     return !quit_;
@@ -137,8 +189,15 @@ void App::Finish() {
     // Behaviours may still save or play on their way out: the engine goes first, then the
     // stores it wrote to.
     engine_.reset();
+    if (recorder_ && !recorder_->Finish(frame_)) {
+        std::fprintf(stderr, "idlepark: %s\n", recorder_->error().c_str());
+        if (exitCode_ == kExitOk) exitCode_ = kExitError;
+    }
     script_.reset();  // the wall clock goes back to the system clock
+    if (wallClock_ && &engine::Clock::Source() == wallClock_.get()) engine::Clock::SetSource(nullptr);
+    wallClock_.reset();
     window_ = nullptr;
+    overlay_ = nullptr;
     engine::Prefs::SetBackend(nullptr);
     sdk::analytics::Analytics::SetDatabasePath({});
 }
@@ -193,6 +252,18 @@ int App::RunWindowed() {
     platform::SdlAudioDevice::OpenResult audio = platform::SdlAudioDevice::Open();
     if (!audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", audio.error);
 
+    // The developer overlay (F1); the game plays on without it where ImGui cannot draw.
+    std::unique_ptr<platform::ImGuiLayer> overlayLayer = platform::ImGuiLayer::Create(window, error);
+    if (!overlayLayer) engine::Debug::LogFormat("overlay: the developer overlay is off ({})", error);
+    overlay_ = overlayLayer.get();
+    std::optional<DevOverlay> overlay;
+    if (overlayLayer) overlay.emplace(*overlayLayer);
+    // Its clock buttons move the wall clock: an offset clock, unless a script brought one.
+    if (!dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source())) {
+        wallClock_ = std::make_shared<engine::OffsetClock>(nullptr);
+        engine::Clock::SetSource(wallClock_);
+    }
+
     if (!PrepareData()) return kExitError;
     EngineGuard guard{engine_};
     glm::ivec2 pixels = window.drawableSize();
@@ -210,9 +281,10 @@ int App::RunWindowed() {
     const auto cap = std::chrono::microseconds(16667);  // 60 Hz where vsync is missing
     double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
     bool paused = false;
-    Clock::time_point last = Clock::now();
+    Clock::time_point last = Clock::now(), previousStart = last;
     while (true) {
-        platform::EventPump::Result events = pump.Poll([this](const engine::InputEvent& ev) { FeedInput(ev); });
+        platform::EventPump::Result events = pump.Poll([this](const engine::InputEvent& ev) { FeedInput(ev); },
+                                                       [&](const SDL_Event& ev) { return overlayLayer && overlayLayer->Filter(ev); });
         if (events.quit) break;
         if (events.resized) {
             pixels = window.drawableSize();
@@ -228,10 +300,16 @@ int App::RunWindowed() {
         if (paused && audio) audio.device->SetPaused(false);
         paused = false;
         Clock::time_point start = Clock::now();
-        double dt = frame_ == 0 ? kFixedStep : std::chrono::duration<double>(start - last).count();
+        // A recorded session takes fixed steps, as its headless replay does.
+        double dt = frame_ == 0 || recorder_ ? kFixedStep : std::chrono::duration<double>(start - last).count();
         last = start;
         if (!RunHooks()) break;
         engine_->Tick(float(dt * double(options_.timeScale)));
+        if (overlay) {
+            overlay->NoteFrame(frame_ == 0 ? 0.0 : Milliseconds(start - previousStart));
+            overlay->Draw(*engine_, renderer->lastFrame());
+        }
+        previousStart = start;
         Clock::time_point ticked = Clock::now();
         ++frame_;
         if (screenshot && frame_ == lastFrame) {

@@ -26,6 +26,9 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--script", o.script,
                    "Run the steps of FILE against the game (wait, tap, press, key, clock, screenshot, dump, quit; "
                    "docs/scenario.md); a headless run lasts until the script ends");
+    cli.add_option("--record", o.record,
+                   "Write the session to FILE as a script that --script replays (with the same --seed, on a copy of "
+                   "the starting data folder); the game then advances by fixed 1/60 s steps");
 }
 
 }  // namespace app

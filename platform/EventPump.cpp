@@ -13,7 +13,7 @@ EventPump::EventPump(Window& window) : window_(window), translator_(std::make_un
 
 EventPump::~EventPump() = default;
 
-EventPump::Result EventPump::Poll(const Sink& sink) {
+EventPump::Result EventPump::Poll(const Sink& sink, const Filter& filter) {
     Result result;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -32,6 +32,7 @@ EventPump::Result EventPump::Poll(const Sink& sink) {
             }
             break;
         default:
+            if (filter && filter(e)) break;
             if (auto ev = translator_->Translate(e)) sink(*ev);
         }
     }
