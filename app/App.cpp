@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/DevActions.h"
 #include "app/DevOverlay.h"
 #include "app/SessionClock.h"
 #include "engine/audio/AudioService.h"
@@ -72,6 +73,12 @@ engine::Engine& App::engine() { return *engine_; }
 void App::FeedInput(const engine::InputEvent& event) {
     if (recorder_) recorder_->Input(*engine_, frame_, event);
     engine_->Get<engine::Input>().Push(event);
+}
+
+bool App::RunDevAction(std::string_view action, std::string& error) {
+    if (!DevActions::Run(action, error)) return false;
+    if (recorder_) recorder_->DevAction(frame_, std::string(action));  // a script's, before this tick
+    return true;
 }
 
 bool App::ToggleOverlay(std::string& error) {
@@ -257,7 +264,13 @@ int App::RunWindowed() {
     if (!overlayLayer) engine::Debug::LogFormat("overlay: the developer overlay is off ({})", error);
     overlay_ = overlayLayer.get();
     std::optional<DevOverlay> overlay;
-    if (overlayLayer) overlay.emplace(*overlayLayer);
+    if (overlayLayer) {
+        overlay.emplace(*overlayLayer);
+        // Its buttons act between two ticks: before the next one.
+        overlay->onAction = [this](const std::string& action) {
+            if (recorder_) recorder_->DevAction(frame_ + 1, action);
+        };
+    }
     // Its clock buttons move the wall clock: an offset clock, unless a script brought one.
     if (!dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source())) {
         wallClock_ = std::make_shared<engine::OffsetClock>(nullptr);

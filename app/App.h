@@ -67,6 +67,8 @@ public:
     void FeedInput(const engine::InputEvent& event) override;
     // Draws the last frame again and writes it as PNG; needs the window.
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
+    // A developer overlay action (app/DevActions).
+    bool RunDevAction(std::string_view action, std::string& error) override;
     // F1 through the window's event queue; needs the window.
     bool ToggleOverlay(std::string& error) override;
 

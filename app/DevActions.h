@@ -4,6 +4,7 @@
 // saving are the game's), popups open through the popup manager, and the wall clock moves
 // through the offset clock the app runs on.
 #include <string>
+#include <string_view>
 
 #include "popups/PopupType.h"
 
@@ -20,6 +21,13 @@ struct DevActions {
     static bool AdvanceClock(double seconds);
     // Opens a popup of `type` with the popup manager; false when it did not open.
     static bool OpenPopup(Qo::PopupType type);
+
+    // The text form a script's `dev` step carries and the recorder writes for an overlay button:
+    // "gold +1000", "heart -1000", "jewel +100", "popup PopupShop". Runs it; false with `error`
+    // when the text is not an action (a refused spend is not an error: the session saw it too).
+    static bool Run(std::string_view action, std::string& error);
+    static std::string CurrencyText(DevCurrency currency, int amount);
+    static std::string PopupText(Qo::PopupType type);
 };
 
 }  // namespace app

@@ -112,6 +112,7 @@ void DevOverlay::DrawGame() {
         for (int amount : {100, 1000, 100000, -1000}) {
             if (ImGui::SmallButton(fmt::format("{:+}", amount).c_str())) {
                 bool done = DevActions::ChangeCurrency(row.currency, amount);
+                if (onAction) onAction(DevActions::CurrencyText(row.currency, amount));
                 lastAction_ = fmt::format("{:+} {}: {}", amount, row.label, done ? "done" : "refused");
             }
             ImGui::SameLine();
@@ -178,8 +179,11 @@ void DevOverlay::DrawGame() {
         ImGui::EndCombo();
     }
     ImGui::SameLine();
-    if (ImGui::Button("open popup"))
-        lastAction_ = fmt::format("{}: {}", popupName(popupKind_), DevActions::OpenPopup(Qo::PopupType(popupKind_)) ? "opened" : "did not open");
+    if (ImGui::Button("open popup")) {
+        bool opened = DevActions::OpenPopup(Qo::PopupType(popupKind_));
+        if (onAction) onAction(DevActions::PopupText(Qo::PopupType(popupKind_)));
+        lastAction_ = fmt::format("{}: {}", popupName(popupKind_), opened ? "opened" : "did not open");
+    }
 }
 
 void DevOverlay::DrawScene(engine::Engine& engine) {

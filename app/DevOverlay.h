@@ -5,6 +5,7 @@
 // ImGui over the game's frame (platform::ImGuiLayer), so a headless run has none.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -21,6 +22,10 @@ namespace app {
 class DevOverlay {
 public:
     explicit DevOverlay(platform::ImGuiLayer& layer) : layer_(layer) {}
+
+    // Told each currency or popup button's action in DevActions' text form (the recorder
+    // writes it as a `dev` step). The clock buttons are seen on the clock itself.
+    std::function<void(const std::string&)> onAction;
 
     // Every frame, shown or not, so the graph holds the last seconds when it opens.
     void NoteFrame(double milliseconds);

@@ -143,6 +143,9 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         std::optional<double> s = p.OneNumber("the seconds to move the wall clock forward, e.g. +43200", true);
         if (s && *s < 0) p.error = fmt::format("clock moves the wall clock forward only, got {}", p.rest);
         if (s) step.seconds = *s;
+    } else if (p.word == "dev") {
+        step.kind = K::Dev;
+        if (p.Rest("a developer action, e.g. gold +1000 or popup PopupShop")) step.text = std::string(p.rest);
     } else if (p.word == "screenshot") {
         step.kind = K::Screenshot;
         if (p.Rest("the PNG file to write")) step.text = std::string(p.rest);
@@ -153,7 +156,7 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         step.kind = K::Quit;
         p.NoArgs();
     } else {
-        p.error = fmt::format("unknown step \"{}\" (steps: wait, tap, press, down, move, up, drag, wheel, key, now, clock, screenshot, dump, quit)", p.word);
+        p.error = fmt::format("unknown step \"{}\" (steps: wait, tap, press, down, move, up, drag, wheel, key, now, clock, dev, screenshot, dump, quit)", p.word);
     }
     if (!p.error.empty()) {
         error = std::move(p.error);
@@ -316,6 +319,11 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
     case K::Clock:
         clock_->Advance(step.seconds);
         return true;
+    case K::Dev: {
+        std::string error;
+        if (!host_.RunDevAction(step.text, error)) return Fail(step, "dev " + step.text + ": " + error);
+        return true;
+    }
     case K::Screenshot: {
         std::string error;
         if (!host_.SaveScreenshot(step.text, error)) return Fail(step, "screenshot " + step.text + ": " + error);

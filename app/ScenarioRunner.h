@@ -14,6 +14,7 @@
 //                          the local offset) and runs with game time, so a replay reads the
 //                          same times
 //   clock +43200           move the wall clock forward by that many seconds
+//   dev gold +1000         what a developer overlay button does (gold, heart, jewel, popup KIND)
 //   screenshot shot.png    write the current frame as PNG (needs a renderer)
 //   dump state.json        write every preference key with its stored value as one JSON object
 //   quit                   end the run (so does the end of the script)
@@ -45,7 +46,7 @@ class GameObject;
 namespace app {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Tap, Press, Down, Move, Up, Drag, Wheel, Key, Now, Clock, Screenshot, Dump, Quit };
+    enum class Kind { Wait, Tap, Press, Down, Move, Up, Drag, Wheel, Key, Now, Clock, Dev, Screenshot, Dump, Quit };
     Kind kind = Kind::Quit;
     int line = 0;         // 1-based line of the script
     double seconds = 0;   // Wait: game time; Clock: wall-clock seconds forward; Drag: its length
@@ -54,7 +55,7 @@ struct ScenarioStep {
     float wheel = 0;      // Wheel: steps
     std::int64_t utcMicros = 0;  // Now: the UTC start, Unix microseconds
     int localOffset = 0;  // Now: local time minus UTC, seconds
-    std::string text;     // Press: object path; Key: key name; Screenshot, Dump: file
+    std::string text;     // Press: object path; Key: key name; Dev: the action; Screenshot, Dump: file
 };
 
 struct ScenarioScript {
@@ -78,6 +79,11 @@ public:
     // Writes the frame last drawn as a PNG file; false with `error` when it cannot (no
     // renderer, or the file cannot be written).
     virtual bool SaveScreenshot(const std::filesystem::path& file, std::string& error) = 0;
+    // Runs a developer overlay action ("gold +1000", "popup PopupShop"); false with `error`.
+    virtual bool RunDevAction(std::string_view action, std::string& error) {
+        error = "the developer actions need the app";
+        return false;
+    }
     // Shows or hides the developer overlay as F1 does; false with `error` without a window.
     virtual bool ToggleOverlay(std::string& error) {
         error = "needs a window: the developer overlay is part of the window, not of a --headless run";

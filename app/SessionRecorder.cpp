@@ -112,6 +112,8 @@ void SessionRecorder::Frame(std::int64_t frame) {
     clockOffset_ = clock->offsetSeconds();
 }
 
+void SessionRecorder::DevAction(std::int64_t frame, std::string action) { frames_[frame].devActions.push_back(std::move(action)); }
+
 std::string SessionRecorder::Script(std::int64_t endFrame) const {
     std::string text = fmt::format(
         "# A session recorded by idlepark --record. Replay it on a copy of the data folder the session\n"
@@ -134,13 +136,14 @@ std::string SessionRecorder::Script(std::int64_t endFrame) const {
         const auto& [frame, notes] = *it;
         if (frame == released) continue;
         std::vector<Action> actions = Actions(notes.input);
-        if (actions.empty() && notes.clockSeconds == 0) continue;
+        if (actions.empty() && notes.clockSeconds == 0 && notes.devActions.empty()) continue;
         waitUntil(frame);
         if (notes.clockSeconds > 0) text += fmt::format("clock +{}\n", notes.clockSeconds);
+        for (const std::string& action : notes.devActions) text += "dev " + action + "\n";
         // A press released in the very next frame, with nothing else around it: a tap.
         auto next = std::next(it);
         if (actions.size() == 1 && actions[0].type == Action::Type::Down && cursor == frame && next != frames_.end() &&
-            next->first == frame + 1 && next->second.clockSeconds == 0) {
+            next->first == frame + 1 && next->second.clockSeconds == 0 && next->second.devActions.empty()) {
             std::vector<Action> release = Actions(next->second.input);
             if (release.size() == 1 && release[0].type == Action::Type::Up && release[0].point == actions[0].point) {
                 text += actions[0].pressPath.empty() ? fmt::format("tap {}\n", Pixel(actions[0].point))

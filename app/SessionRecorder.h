@@ -10,6 +10,7 @@
 //   tap 270 520                          a tap anywhere else
 //   down 270 300 / move ... / up ...     a hold or a drag, one frame a step
 //   clock +3600                          the wall clock moved forward
+//   dev gold +1000                       a developer overlay button
 //
 // A session being recorded advances the game by fixed steps (1/60 s x --time-scale) and runs
 // on a SessionClock, as a headless replay does, so the replay gives the game the same input at
@@ -49,6 +50,8 @@ public:
     void Input(engine::Engine& engine, std::int64_t frame, const engine::InputEvent& event);
     // Before the tick of `frame`: notes a move of the wall clock since the last call.
     void Frame(std::int64_t frame);
+    // A developer overlay action (DevActions' text form) that took effect before the tick of `frame`.
+    void DevAction(std::int64_t frame, std::string action);
     // Writes the script, ending with the wait up to `endFrame` (the frame that did not tick).
     // Once; later calls do nothing. False with error() when the file could not be written.
     bool Finish(std::int64_t endFrame);
@@ -63,6 +66,7 @@ private:
     };
     struct FrameNotes {
         double clockSeconds = 0;
+        std::vector<std::string> devActions;
         std::vector<Noted> input;
     };
 

@@ -1,6 +1,7 @@
 // The developer overlay's buttons, against the main scene: currencies change through the
 // store's own operations (a spend below zero is refused and changes nothing; an accepted change
-// is saved and shown), the clock buttons move the offset wall clock, and any popup kind opens.
+// is saved and shown), the clock buttons move the offset wall clock, and any popup kind opens;
+// the text form of these actions that scripts carry.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -87,4 +88,36 @@ TEST_F(DevActionsTest, EveryPopupKindOpens) {
         world.Frame(2);
         EXPECT_TRUE(popups->IsOpendPopupObject(type)) << Qo::PopupTypeName(type);
     }
+}
+
+TEST_F(DevActionsTest, TheTextFormRunsTheSameActions) {
+    world.DismissTitle();
+    struct Case {
+        const char* action;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"gold +1000", true, ""},
+        {"heart -5", true, ""},  // refused by the store, as it was when recorded: not an error
+        {"jewel 12", true, ""},
+        {"popup PopupSetting", true, ""},
+        {"gold lots", false, "gold takes a whole amount, e.g. +1000, got \"lots\""},
+        {"jewel", false, "jewel takes a whole amount"},
+        {"popup PopupNone", false, "popup takes a popup kind"},
+        {"fly 3", false, "unknown action \"fly\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(DevActions::Run(c.action, error), c.ok) << c.action;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.action << ": " << error;
+    }
+    world.Frame(2);
+    ZuData* data = ZuData::Instance();
+    EXPECT_EQ(data->_gold, 1000);
+    EXPECT_EQ(data->_heart, 0);
+    EXPECT_EQ(data->_jewel, 12);
+    EXPECT_TRUE(Qo::PopupManager::Instance()->IsOpendPopupObject(Qo::PopupType::PopupSetting));
+    EXPECT_EQ(DevActions::CurrencyText(DevCurrency::Heart, -1000), "heart -1000");
+    EXPECT_EQ(DevActions::PopupText(Qo::PopupType::PopupShop), "popup PopupShop");
 }

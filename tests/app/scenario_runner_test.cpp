@@ -89,6 +89,7 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"now 2026-13-25T03:00:00Z\n", "s.txt:1: now takes the UTC start"},
         {"now 2026-12-25T03:00:00Z 9\n", "s.txt:1: now takes the UTC start"},
         {"wait 1\nnow 2026-12-25T03:00:00Z\n", "s.txt:2: now must be the script's first step"},
+        {"dev\n", "s.txt:1: dev takes a developer action"},
         {"clock -5\n", "s.txt:1: clock moves the wall clock forward only"},
         {"clock ++5\n", "s.txt:1: clock takes the seconds"},
         {"screenshot\n", "s.txt:1: screenshot takes the PNG file"},

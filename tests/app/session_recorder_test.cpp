@@ -1,7 +1,7 @@
 // The session recorder's script, from the input the main scene was given at each frame: taps on
 // buttons become presses by path, other taps stay taps, holds and drags become down/move/up a
 // frame each, the wheel and the back key their steps, clock moves their clock step, and the
-// waits between them count the frames exactly. Input closer together than the steps can go is
+// waits between them count the frames exactly; clock moves and overlay actions are 0-frame steps. Input closer together than the steps can go is
 // put off to the next free frame.
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST_F(SessionRecorderTest, WritesEachGestureAsItsStepAtItsFrame) {
               "wait 1.066666\n");  // to frame 120: the right button and the touch are not recorded
 }
 
-TEST_F(SessionRecorderTest, NotesEachMoveOfTheWallClockAtItsFrame) {
+TEST_F(SessionRecorderTest, NotesEachMoveOfTheWallClockAndEachOverlayActionAtItsFrame) {
     auto clock = std::make_shared<engine::OffsetClock>(world.clock);
     engine::Clock::SetSource(clock);
     app::SessionRecorder recorder = Recorder();
@@ -87,7 +87,9 @@ TEST_F(SessionRecorderTest, NotesEachMoveOfTheWallClockAtItsFrame) {
     clock->Advance(0.5);
     clock->Advance(86400);
     recorder.Frame(6);
-    EXPECT_EQ(Steps(recorder.Script(6)), "wait 0.066666\nclock +3600\nwait 0.016666\nclock +86400.5\n");
+    recorder.DevAction(6, "gold +1000");
+    recorder.DevAction(9, "popup PopupShop");
+    EXPECT_EQ(Steps(recorder.Script(9)), "wait 0.066666\nclock +3600\nwait 0.016666\nclock +86400.5\ndev gold +1000\nwait 0.05\ndev popup PopupShop\n");
     engine::Clock::SetSource(world.clock);
 }
 

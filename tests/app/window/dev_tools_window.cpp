@@ -5,7 +5,8 @@
 // and the next screenshot is the game's alone.
 //
 // A recorded session: a scripted windowed session (the title, ground taps, the build popup
-// opened and closed, the wall clock moved half a day, more taps) runs with --record; its
+// opened and closed, the wall clock moved half a day, jewels added and the settings opened as
+// the overlay does, more taps) runs with --record; its
 // recording, replayed headless on a fresh data folder of its own with the same seed, leaves
 // the same stored state.
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(DevToolsWindow, ARecordedSessionReplayedHeadlessLeavesTheSameState) {
                                        << "tap 270 660\nwait 0.2\ntap 270 560\nwait 0.25\n"
                                        << "press Canvas/Main/Bottom/Build/Button\nwait 0.8\n"
                                        << "press Canvas/Popups/PopupBuild/Close\nwait 0.5\n"
-                                       << "clock +43200\nwait 0.1\n"
+                                       << "clock +43200\nwait 0.1\ndev jewel +50\ndev popup PopupSetting\nwait 0.6\nkey back\nwait 0.5\n"
                                        << "tap 270 460\nwait 0.3\nkey back\nwait 0.4\n"
                                        << "dump " << (dir / "recorded.json").string() << "\n";
     testsupport::ChildProcessResult recorded =
@@ -91,7 +92,7 @@ TEST(DevToolsWindow, ARecordedSessionReplayedHeadlessLeavesTheSameState) {
 
     const std::string recording = Read(dir / "recording.txt");
     for (const char* step : {"\nnow ", "\npress Canvas/Title\n", "\ntap 270 660\n", "\npress Canvas/Main/Bottom/Build/Button\n",
-                             "\npress Canvas/Popups/PopupBuild/Close\n", "\nclock +43200\n", "\nkey back\n"})
+                             "\npress Canvas/Popups/PopupBuild/Close\n", "\nclock +43200\n", "\ndev jewel +50\n", "\ndev popup PopupSetting\n", "\nkey back\n"})
         EXPECT_NE(recording.find(step), std::string::npos) << "the recording holds \"" << step << "\":\n" << recording;
     std::ofstream(dir / "recording.txt", std::ios::app) << "dump " << (dir / "replayed.json").string() << "\n";
 
@@ -104,4 +105,5 @@ TEST(DevToolsWindow, ARecordedSessionReplayedHeadlessLeavesTheSameState) {
     EXPECT_EQ(first, second);
     const nlohmann::json user = nlohmann::json::parse(first.at("UserData").get<std::string>());
     EXPECT_GT(user.at("gold").get<int>(), 0) << "the taps paid: the session did something to replay";
+    EXPECT_EQ(user.at("jewel").get<int>(), 50);
 }
