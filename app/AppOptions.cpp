@@ -25,7 +25,7 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag("--stats", o.stats, "Print when the first frame was shown and the mean frame time");
     cli.add_option("--script", o.script,
                    "Run the steps of FILE against the game (wait, tap, press, down, move, up, drag, wheel, key, now, clock, "
-                   "dev, screenshot, dump, quit; "
+                   "dev, screenshot, dump, tree, quit; "
                    "docs/scenario.md); a headless run lasts until the script ends");
     cli.add_option("--record", o.record,
                    "Write the session to FILE as a script that --script replays (with the same --seed, on a copy of "
