@@ -201,7 +201,7 @@ int App::RunWindowed() {
     render.AttachRenderer(renderer.get());
     render.SetTextMeasurer(&fonts);
     if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
-    engine_->Get<engine::Input>().setTouchSupported(window.touchScreen());
+    engine::Input::SetTouchSupported(window.touchScreen());
     if (!LoadScene()) return kExitError;
 
     platform::EventPump pump(window);
