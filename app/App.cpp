@@ -16,6 +16,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/RenderService.h"
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
