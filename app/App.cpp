@@ -21,6 +21,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/RenderService.h"
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
@@ -285,7 +286,7 @@ int App::RunWindowed() {
     render.AttachRenderer(renderer.get());
     render.SetTextMeasurer(&fonts);
     if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
-    engine_->Get<engine::Input>().setTouchSupported(window.touchScreen());
+    engine::Input::SetTouchSupported(window.touchScreen());
     if (!LoadScene()) return kExitError;
 
     platform::EventPump pump(window);
