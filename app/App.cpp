@@ -201,6 +201,7 @@ void App::Finish() {
         std::fprintf(stderr, "idlepark: %s\n", recorder_->error().c_str());
         if (exitCode_ == kExitOk) exitCode_ = kExitError;
     }
+    recorder_.reset();
     script_.reset();  // the wall clock goes back to the system clock
     if (wallClock_ && &engine::Clock::Source() == wallClock_.get()) engine::Clock::SetSource(nullptr);
     wallClock_.reset();

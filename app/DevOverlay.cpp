@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "app/DevActions.h"
@@ -211,8 +212,10 @@ void DevOverlay::DrawObject(const engine::GameObject& go) {
                 if (type)
                     type->ForEachField([&](const engine::TypeInfo& owner, const engine::FieldInfo& field) {
                         const void* object = owner.fromComponent(const_cast<engine::Component*>(&c));
-                        std::string value = Shortened(field.dump(object, names).dump(-1, ' ', false, engine::Json::error_handler_t::replace));
-                        ImGui::BulletText("%s = %s", field.name.c_str(), value.c_str());
+                        engine::Json value;
+                        field.dump(object, value, names);
+                        std::string text = Shortened(value.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
+                        ImGui::BulletText("%s = %s", field.name.c_str(), text.c_str());
                     });
                 ImGui::TreePop();
             }

@@ -169,7 +169,7 @@ std::string SessionRecorder::Script(std::int64_t endFrame) const {
 }
 
 bool SessionRecorder::Finish(std::int64_t endFrame) {
-    if (finished_) return ok();
+    if (finished_) return error_.empty();
     finished_ = true;
     if (!out_) return false;
     out_ << Script(endFrame);
