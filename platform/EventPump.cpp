@@ -23,6 +23,7 @@ EventPump::Result EventPump::Poll(const Sink& sink, const Filter& filter) {
             result.quit = true;
             break;
         case SDL_WINDOWEVENT:
+            if (filter) filter(e);  // seen (focus, the pointer leaving), never taken
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
                 e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                 translator_->SetSizes(window_.size(), window_.drawableSize());
