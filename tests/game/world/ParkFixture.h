@@ -13,6 +13,8 @@
 #include "core/ObjectInfo.h"
 #include "data/SpecManager.h"
 #include "data/ZuData.h"
+#include "engine/core/Clock.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -35,9 +37,12 @@ protected:
         engine::Prefs::SetBackend(std::make_unique<engine::MemoryPrefs>());
         engine::Random::InitState(11);
         SpecManager::LoadTables();
+        clock = std::make_shared<engine::FakeClock>(*engine::DateTime::FromParts(2024, 12, 17, 9, 45, 3));
+        engine::Clock::SetSource(clock);
     }
     ~ParkFixture() override {
         engine.ResetScene();
+        engine::Clock::SetSource(nullptr);
         engine::Prefs::SetBackend(nullptr);
     }
 
@@ -106,5 +111,6 @@ protected:
     ZuData& data() { return *ZuData::Instance(); }
 
     engine::Engine engine;
+    std::shared_ptr<engine::FakeClock> clock;
     engine::LogCapture log;
 };

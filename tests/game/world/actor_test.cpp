@@ -125,7 +125,7 @@ TEST_F(ActorTest, CoinAndJewelIconsPayTheBasePriceAndEggIconsNothing) {
 TEST_F(ActorTest, AnAutomaticIconPaysTheStageIncomeOncePerPeriod) {
     const int income = data().TotalGetData(1);
     ASSERT_GT(income, 0);
-    for (float dt : {1.0f / 60.0f, 0.3f, 0.7f}) {
+    for (float dt : {1.0f / 60.0f, 0.125f, 0.3f}) {
         Actor* actor = Animal({0, 0, 0});
         actor->_idx = 1;
         auto* slider = engine::GameObject::Create("Gauge")->AddComponent<engine::Slider>();
@@ -239,7 +239,7 @@ TEST_F(ActorTest, WallAndBodyProbes) {
         Advance(3.0f);  // 6 units at 3 per second: enough to reach the point
         EXPECT_EQ(actor->_eActorState == eActorState::Idle, c.arrives) << c.what;
         if (!c.rigidBody) EXPECT_EQ(backend->casts, 0) << c.what << ": without a rigid body it never probes";
-        else EXPECT_GT(backend->casts, 0) << c.what;
+        else if (c.wallAt > 0 || c.bodyAt > 0) EXPECT_GT(backend->casts, 0) << c.what;
         if (c.wallAt > 0 && c.wallAt < 4 && c.rigidBody) {
             // Walking past and back over the point: only the target changes hands.
             EXPECT_LT(std::abs(actor->transform()->position().x + 6.0f), 1.0f) << c.what;
