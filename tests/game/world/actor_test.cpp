@@ -238,8 +238,11 @@ TEST_F(ActorTest, WallAndBodyProbes) {
         }
         Advance(3.0f);  // 6 units at 3 per second: enough to reach the point
         EXPECT_EQ(actor->_eActorState == eActorState::Idle, c.arrives) << c.what;
-        if (!c.rigidBody) EXPECT_EQ(backend->casts, 0) << c.what << ": without a rigid body it never probes";
-        else if (c.wallAt > 0 || c.bodyAt > 0) EXPECT_GT(backend->casts, 0) << c.what;
+        if (!c.rigidBody) {
+            EXPECT_EQ(backend->casts, 0) << c.what << ": without a rigid body it never probes";
+        } else if (c.wallAt > 0 || c.bodyAt > 0) {
+            EXPECT_GT(backend->casts, 0) << c.what;
+        }
         if (c.wallAt > 0 && c.wallAt < 4 && c.rigidBody) {
             // Walking past and back over the point: only the target changes hands.
             EXPECT_LT(std::abs(actor->transform()->position().x + 6.0f), 1.0f) << c.what;
