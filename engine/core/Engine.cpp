@@ -13,7 +13,6 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
-RoutineTask* g_runningTask = nullptr;
 
 template <class Fn>
 void WalkAlive(GameObject& go, bool includeInactive, Fn& fn) {
@@ -378,14 +377,11 @@ CoroutineHandle Engine::StartRoutine(Behaviour& owner, Coroutine routine) {
 }
 
 void Engine::ResumeTask(RoutineTask& task) {
-    RoutineTask* outer = g_runningTask;
-    g_runningTask = &task;
     task.running = true;
     task.wait = {};
     Coroutine::Handle h = task.current;
     h.resume();
     task.running = false;
-    g_runningTask = outer;
     if (task.root.handle().done()) task.done = true;
 }
 

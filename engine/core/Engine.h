@@ -128,7 +128,8 @@ public:
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
     void Destroy(Object* object);           // at the end of the frame
     void DestroyImmediate(Object* object);  // now
-    // Every behaviour of alive objects, in hierarchy order (active scene, then persistent).
+    // Calls fn for every alive object, in hierarchy order (active scene, then persistent); with
+    // includeInactive false, objects switched off and everything below them are skipped.
     void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive);
 
     // Routines -------------------------------------------------------------------------

@@ -253,7 +253,7 @@ public:
         return it == map_.end() ? source : it->second;
     }
 
-    std::unique_ptr<GameObject> CopyNode(const GameObject& src, GameObject* parent) {
+    std::unique_ptr<GameObject> CopyNode(const GameObject& src) {
         auto dst = MakeDetachedObject(src.name, src.transform()->isRect());
         dst->layer = src.layer;
         dst->tag = src.tag;
@@ -275,10 +275,9 @@ public:
             pairs_.emplace_back(sc, dc);
         }
         for (const auto& child : src.children()) {
-            auto c = CopyNode(*child, dst.get());
+            auto c = CopyNode(*child);
             dst->AppendChildDetached(std::move(c));
         }
-        (void)parent;
         return dst;
     }
 
@@ -348,7 +347,7 @@ Json DumpNode(const GameObject& go, TreeDump& ctx) {
 
 std::unique_ptr<GameObject> SceneLoader::CloneTree(const GameObject& original) {
     TreeCopy copy;
-    auto root = copy.CopyNode(original, nullptr);
+    auto root = copy.CopyNode(original);
     copy.CopyFields();
     return root;
 }
