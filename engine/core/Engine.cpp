@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/TreeCopy.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -168,9 +169,9 @@ void Engine::ResetScene(std::string name) {
     MarkStructureChanged();
 }
 
-bool Engine::LoadScene(std::string_view assetPath) {
-    auto loaded = SceneLoader::LoadSceneDocument(assetPath);
-    if (!loaded) return false;
+Engine::LoadResult Engine::LoadScene(std::string_view assetPath) {
+    SceneLoad loaded = SceneLoader::LoadSceneDocument(assetPath);
+    if (!loaded) return {loaded.error};
     ResetScene(std::string(assetPath));
     active_->name_ = loaded->name;
     // Every root joins the scene before any Awake, so Awake can find the whole scene.
@@ -185,11 +186,11 @@ bool Engine::LoadScene(std::string_view assetPath) {
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     for (auto& r : refs)
         if (GameObject* go = r.Get(); go && go->activeInHierarchy()) Activate(*go);
-    return true;
+    return {};
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
-    std::unique_ptr<GameObject> copy = SceneLoader::CloneTree(original);
+    std::unique_ptr<GameObject> copy = CloneTree(original);
     if (!copy) return nullptr;
     GameObject* go = copy.get();
     if (parent && parent->gameObject()->isLive()) {

@@ -112,8 +112,13 @@ public:
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
     // Replaces the active scene with the set-up document at `assetPath` ("scenes/Main").
-    // On failure the active scene is left as it was and false is returned (the error is logged).
-    bool LoadScene(std::string_view assetPath);
+    // On failure the active scene is left as it was; the result carries the error line (also
+    // logged) and reads false.
+    struct LoadResult {
+        std::string error;
+        explicit operator bool() const { return error.empty(); }
+    };
+    LoadResult LoadScene(std::string_view assetPath);
     // Replaces the active scene with an empty one (objects marked to survive stay).
     void ResetScene(std::string name = "Untitled");
     // Adopts a detached tree as a new root of `scene` (the active one by default) and brings it
