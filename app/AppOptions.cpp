@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "sdk/ads/AdSimulator.h"
+
 namespace app {
 
 void AddAppOptions(CLI::App& cli, AppOptions& o) {
@@ -26,6 +28,11 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--script", o.script,
                    "Run the steps of FILE against the game (wait, tap, press, key, clock, screenshot, dump, quit; "
                    "docs/scenario.md); a headless run lasts until the script ends");
+    cli.add_option("--ads", o.ads,
+                   "How the local ad server behaves, over the ad configuration: key=value,... with fill, error, "
+                   "showfail, late (chances 0..1), load, open, watch (seconds), autoclose (seconds, < 0 never), item, "
+                   "amount, adapter (docs/ads.md)")
+        ->check([](const std::string& text) { return sdk::ads::ParseSimulatorOverrides(text).error; });
 }
 
 }  // namespace app

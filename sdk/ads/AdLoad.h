@@ -1,8 +1,8 @@
 #pragma once
 // Internal to the SDK's ad classes: one ad object's load, as the simulator serves it. Each
 // LoadAd starts a new load; the outcome of an older one is dropped when it arrives. The
-// outcome is drawn when it is delivered: a network error (loadError), no fill (1 - fill), or
-// an ad from the settings' adapter.
+// outcome is drawn under the settings of the moment of the request: a network error
+// (loadError), no fill (1 - fill), or an ad from the settings' adapter.
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,23 +29,22 @@ struct AdLoad {
         AdSimulator::RecordRequest(format, load.unitId, request);
         std::weak_ptr<Ad> weak = owner;
         AdSimulator::Queue(
-            [weak, generation] {
+            [weak, generation, error = Outcome(load.unitId), adapter = AdSimulator::Settings().adapter] {
                 std::shared_ptr<Ad> ad = weak.lock();
                 if (!ad || ad->load_.destroyed || ad->load_.generation != generation) return;
-                std::string error = Outcome(ad->load_.unitId);
                 if (!error.empty()) {
                     ad->OnAdFailedToLoad.Invoke(error);
                     return;
                 }
                 ad->load_.loaded = true;
-                ad->load_.adapter = AdSimulator::Settings().adapter;
+                ad->load_.adapter = adapter;
                 ad->LoadedHook();
                 ad->OnAdLoaded.Invoke();
             },
             AdSimulator::Settings().loadDelay);
     }
 
-    // The failure message of a load drawn now, or "" when an ad is served.
+    // The failure message of a load, drawn now, or "" when an ad is served.
     static std::string Outcome(const std::string& unitId);
 };
 
