@@ -10,6 +10,7 @@ namespace sdk {
 
 class SdkEvents final : public engine::EngineService {
 public:
+    SdkEvents() : EngineService(engine::ServiceOrder::SdkEvents) {}
     void Step(engine::TickPhase phase) override;
     // Another delivery step, run after the analytics and ad ones.
     void AddPump(std::function<void()> pump) { pumps_.push_back(std::move(pump)); }

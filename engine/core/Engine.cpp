@@ -40,6 +40,7 @@ Engine::~Engine() {
     };
     tearScene(*active_);
     tearScene(*persistent_);
+    stepOrder_.clear();
     serviceOrder_.clear();
     services_.clear();
     if (g_current == this) g_current = previous_;
@@ -52,12 +53,20 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() { return g_current; }
 
-void Engine::AddPhaseHook(TickPhase phase, std::function<void()> hook) { phaseHooks_.emplace(phase, std::move(hook)); }
+void Engine::AddService(std::unique_ptr<EngineService> service) {
+    EngineService* raw = service.get();
+    serviceOrder_.push_back(std::move(service));
+    auto at = std::upper_bound(stepOrder_.begin(), stepOrder_.end(), raw,
+                               [](const EngineService* a, const EngineService* b) { return a->order() < b->order(); });
+    size_t index = size_t(at - stepOrder_.begin());
+    stepOrder_.insert(at, raw);
+    // Made while a phase steps: one placed before the running service waits for the next phase,
+    // one placed after it steps in this one.
+    if (index <= stepping_) ++stepping_;
+}
 
 void Engine::StepServices(TickPhase phase) {
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->Step(phase);
-    auto [b, e] = phaseHooks_.equal_range(phase);
-    for (auto it = b; it != e; ++it) it->second();
+    for (stepping_ = 0; stepping_ < stepOrder_.size(); ++stepping_) stepOrder_[stepping_]->Step(phase);
 }
 
 void Engine::Tick(float dt) {
