@@ -1,7 +1,7 @@
 #include "ads/ADInfo.h"
 
-#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include <fmt/format.h>
@@ -138,9 +138,10 @@ ADInfo::ParseResult ADInfo::Parse(std::string_view text) {
             else if (name == "_iOSAdUnit") info->_iOSAdUnit = Group(value, name);
             else if (name == "_testAdUnit") info->_testAdUnit = Group(value, name);
             else if (name == "_loadWaitingLimitTime") {
-                if (!value.is_number() || !std::isfinite(value.get<float>()) || value.get<double>() < 0)
+                const double seconds = value.is_number() ? value.get<double>() : -1;
+                if (!(seconds >= 0 && seconds <= std::numeric_limits<float>::max()))
                     throw FieldError{"_loadWaitingLimitTime must be a number of seconds, 0 or more"};
-                info->_loadWaitingLimitTime = value.get<float>();
+                info->_loadWaitingLimitTime = float(seconds);
             } else if (name == "_useTestAD") {
                 if (!value.is_boolean()) throw FieldError{"_useTestAD must be true or false"};
                 info->_useTestAD = value.get<bool>();

@@ -23,7 +23,7 @@ void ResetAds() {
 
 std::string AdWorld::Config(nlohmann::json simulator, nlohmann::json patch) {
     nlohmann::json sim = {{"load", 0.1}, {"watch", 1.0}, {"item", "Jewel"}, {"amount", 5}};
-    sim.update(simulator);
+    if (simulator.is_object()) sim.update(simulator);  // {} reads as null
     nlohmann::json doc = {
         {"_androidAppId", "test-app"},
         {"_androidAdUnit",

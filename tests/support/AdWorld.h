@@ -5,7 +5,7 @@
 // The ad simulator starts from its defaults; the configuration's "simulator" block sets it when
 // the manager starts (the first frame), and tests may change it afterwards.
 //
-//   AdWorld world(AdWorld::Config({"load": 0.1}));
+//   AdWorld world(AdWorld::Config({{"load", 0.1}}));
 //   world.Frame();                                    // start: the SDK initialises, ads load
 //   AdWorld::Answers answers;
 //   world.manager->ShowRewardedAd(answers.Callback());

@@ -35,6 +35,22 @@ TEST(ADManagerStart, ChoosesTheConfigurationInitialisesAndLoads) {
     EXPECT_EQ(AdSimulator::Settings().rewardType, "Jewel") << "the server takes the configuration's settings";
 }
 
+TEST(ADManagerStart, ATestDeviceIsNamedInEveryRequestItMakes) {
+    AdWorld world(AdWorld::Config({}, {{"_useTestAD", true}, {"_testDeviceID", "device-7"}}));
+    world.Frame();
+    world.manager->ShowBanner(true);
+    world.Advance(0.2f);
+    world.manager->ShowRewardedAd(nullptr);
+    ASSERT_TRUE(world.FrameUntil([] { return AdSimulator::IsOpen(); }));
+    AdSimulator::PressClose();
+    world.Advance(0.5f);  // the close reloads the shown slot
+    ASSERT_GE(AdSimulator::Requests().size(), 6u);
+    for (const sdk::ads::RecordedRequest& r : AdSimulator::Requests()) {
+        EXPECT_EQ(r.unitId.rfind("live-", 0), 0u) << r.unitId << ": a named device gets the live units";
+        EXPECT_EQ(r.testDevices, std::vector<std::string>{"device-7"}) << r.unitId;
+    }
+}
+
 TEST(ADManagerContract, AdFreeAnswersOnceInsideTheCall) {
     AdWorld world;
     world.Frame();
