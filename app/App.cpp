@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <thread>
 
@@ -154,10 +155,20 @@ void App::PrintSummary(double gameSeconds) const {
 }
 
 int App::RunHeadless() {
+    // Headless runs are silent on the engine's null device, unless SDL is told which output
+    // to use (SDL_AUDIODRIVER, e.g. "disk" to record what plays into a file): then the sound
+    // goes there, and as sound plays in real time, so do the frames.
+    platform::SdlAudioDevice::OpenResult audio;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver) {
+        audio = platform::SdlAudioDevice::Open();
+        if (!audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", audio.error);
+    }
     if (!PrepareData()) return kExitError;
     platform::FontLibrary fonts;  // text is measured as the window would draw it
     EngineGuard guard{engine_};
     engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
+    if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
     if (!LoadScene()) return kExitError;
 
     const double step = kFixedStep * double(options_.timeScale);
@@ -166,11 +177,13 @@ int App::RunHeadless() {
                                 : script_           ? std::numeric_limits<std::int64_t>::max()
                                                     : std::int64_t(std::llround(options_.seconds / step));
     double gameSeconds = 0;
+    const Clock::time_point begin = Clock::now();
     while (frame_ < frames) {
         if (!RunHooks()) break;
         engine_->Tick(float(step));
         gameSeconds += step;
         ++frame_;
+        if (audio) std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frame_) * kFixedStep)));
     }
     if (exitCode_ == kExitOk) PrintSummary(gameSeconds);
     return exitCode_;
