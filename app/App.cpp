@@ -32,6 +32,7 @@
 #include "platform/SdlAudioDevice.h"
 #include "platform/Window.h"
 #include "sdk/SdkEvents.h"
+#include "sdk/ads/AdSimulator.h"
 #include "sdk/analytics/Analytics.h"
 
 namespace app {
@@ -166,6 +167,7 @@ bool App::PrepareData() {
     engine::Prefs::SetBackend(std::move(prefs.prefs));
     sdk::analytics::Analytics::SetDatabasePath(dir.path / sdk::analytics::Analytics::kFileName);
     engine::Resources::SetRoot(options_.assets);
+    sdk::ads::AdSimulator::SetOverrides(options_.ads);  // applied when the ad manager configures the server
     if (options_.seed) engine::Random::InitState(*options_.seed);
     engine_ = std::make_unique<engine::Engine>();
     engine_->Get<sdk::SdkEvents>();
@@ -173,8 +175,9 @@ bool App::PrepareData() {
 }
 
 bool App::LoadScene() {
-    if (engine_->LoadScene(options_.scene)) return true;
-    std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), engine::SceneLoader::LastError().c_str());
+    engine::Engine::LoadResult loaded = engine_->LoadScene(options_.scene);
+    if (loaded) return true;
+    std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), loaded.error.c_str());
     return false;
 }
 
