@@ -24,8 +24,12 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
         ->capture_default_str();
     cli.add_flag("--stats", o.stats, "Print when the first frame was shown and the mean frame time");
     cli.add_option("--script", o.script,
-                   "Run the steps of FILE against the game (wait, tap, press, key, clock, screenshot, dump, quit; "
+                   "Run the steps of FILE against the game (wait, tap, press, down, move, up, drag, wheel, key, now, clock, "
+                   "dev, screenshot, dump, tree, quit; "
                    "docs/scenario.md); a headless run lasts until the script ends");
+    cli.add_option("--record", o.record,
+                   "Write the session to FILE as a script that --script replays (with the same --seed, on a copy of "
+                   "the starting data folder); the game then advances by fixed 1/60 s steps");
 }
 
 }  // namespace app

@@ -23,6 +23,7 @@ struct AppOptions {
     float timeScale = 1;                           // multiplies the time each frame advances
     bool stats = false;                            // report first-frame and frame times
     std::filesystem::path script;                  // empty: none; else steps run against the game
+    std::filesystem::path record;                  // empty: none; else the session is written there as a script
 };
 
 // The frame a screenshot is taken at when --frames is not given.
