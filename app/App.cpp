@@ -32,6 +32,7 @@
 #include "platform/SdlAudioDevice.h"
 #include "platform/Window.h"
 #include "sdk/SdkEvents.h"
+#include "sdk/ads/AdSimulator.h"
 #include "sdk/analytics/Analytics.h"
 
 namespace app {
@@ -157,6 +158,7 @@ bool App::PrepareData() {
     engine::Prefs::SetBackend(std::move(prefs.prefs));
     sdk::analytics::Analytics::SetDatabasePath(dir.path / sdk::analytics::Analytics::kFileName);
     engine::Resources::SetRoot(options_.assets);
+    sdk::ads::AdSimulator::SetOverrides(options_.ads);  // applied when the ad manager configures the server
     if (options_.seed) engine::Random::InitState(*options_.seed);
     engine_ = std::make_unique<engine::Engine>();
     engine_->Get<sdk::SdkEvents>();
