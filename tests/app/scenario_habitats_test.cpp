@@ -2,9 +2,11 @@
 // tests/fixtures/scripts/build_second_part.txt (ground taps, the build popup's first row, the
 // part rising) and complete_habitat1.txt (four builds complete habitat 1; the popup then offers
 // habitat 2 as the next build). The dumps hold the levels and exactly the gold the shipped
-// table's prices leave; two runs with one seed give the same dump and object tree.
+// table's prices leave, plus the payments of habitat 1's showcase gauge; two runs with one seed give the same dump and object tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,8 +54,8 @@ ScriptRun RunScript(const char* script, int seed = 1) {
     return run;
 }
 
-// GUpgrade of habitat 1 in the shipped ground table.
-int ShippedGroundPrice() {
+// A column of habitat 1's row in the shipped ground table.
+int ShippedGroundValue(const std::string& column) {
     std::ifstream in(IDLEPARK_TEST_ASSETS "/LocalSpec/GroundInfo.csv");
     std::string header, row;
     std::getline(in, header);
@@ -64,9 +66,34 @@ int ShippedGroundPrice() {
         for (std::string cell; std::getline(s, cell, ',');) out->push_back(cell);
     }
     for (size_t i = 0; i < names.size() && i < values.size(); ++i)
-        if (names[i] == "GUpgrade") return std::stoi(values[i]);
-    ADD_FAILURE() << "no GUpgrade column";
+        if (names[i] == column) return std::stoi(values[i]);
+    ADD_FAILURE() << "no " << column << " column";
     return 0;
+}
+
+int ShippedGroundPrice() { return ShippedGroundValue("GUpgrade"); }
+
+// Habitat 1's showcase gauge pays its income (animal level 1) every 5 s while the scripts
+// run. Whether `extra` is what at most `payments` such payments make, each at one of the
+// ground levels 1 to 5 the scripts pass through.
+bool PaidByTheShowcaseGauge(int extra, int payments) {
+    std::vector<int> incomes;
+    const int cget = ShippedGroundValue("CGet"), gget = ShippedGroundValue("GGet");
+    for (int glevel = 1; glevel <= 5; ++glevel) {
+        const float base = std::nearbyint(float(cget) * 0.5f + float(cget));
+        incomes.push_back(int(std::nearbyint((float(gget + glevel * 10) / 100.0f + 1.0f) * base)));
+    }
+    std::vector<bool> reach(size_t(std::max(extra, 0)) + 1, false);
+    reach[0] = true;
+    for (int k = 0; k < payments; ++k) {
+        std::vector<bool> next = reach;
+        for (size_t v = 0; v < reach.size(); ++v)
+            if (reach[v])
+                for (int income : incomes)
+                    if (v + size_t(income) < reach.size()) next[v + size_t(income)] = true;
+        reach = next;
+    }
+    return extra >= 0 && reach[size_t(extra)];
 }
 
 bool ActiveAt(const nlohmann::json& tree, const std::string& path) {
@@ -81,7 +108,8 @@ bool ActiveAt(const nlohmann::json& tree, const std::string& path) {
 TEST(ScenarioHabitats, TenTapsPayForTheSecondPartOfHabitatOne) {
     const ScriptRun run = RunScript("build_second_part.txt");
     const int price = CellHabitat::GroundLevelPrice(ShippedGroundPrice(), 1);
-    EXPECT_EQ(run.user["gold"], 10 * kTapCoins - price);
+    const int gauge = run.user["gold"].get<int>() - (10 * kTapCoins - price);
+    EXPECT_TRUE(PaidByTheShowcaseGauge(gauge, 1)) << gauge << " gold beyond the taps and the price";
     EXPECT_EQ(run.stages[0]["glevel"], 2);
     EXPECT_EQ(run.stages[0]["clevel"], 1);
     EXPECT_EQ(run.stages[1]["glevel"], 0);
@@ -96,7 +124,8 @@ TEST(ScenarioHabitats, CompletingHabitatOneOffersHabitatTwoAsTheNextBuild) {
     const int base = ShippedGroundPrice();
     int spent = 0;
     for (int level = 1; level <= 4; ++level) spent += CellHabitat::GroundLevelPrice(base, level);
-    EXPECT_EQ(run.user["gold"], 42 * kTapCoins - spent);
+    const int gauge = run.user["gold"].get<int>() - (42 * kTapCoins - spent);
+    EXPECT_TRUE(PaidByTheShowcaseGauge(gauge, 5)) << gauge << " gold beyond the taps and the prices";
     EXPECT_EQ(run.stages[0]["glevel"], 5);
     EXPECT_EQ(run.user["lastStage"], 1);
     const std::string rows = "Canvas/Popups/PopupBuild/List/Content/";
