@@ -166,8 +166,9 @@ bool App::PrepareData() {
 }
 
 bool App::LoadScene() {
-    if (engine_->LoadScene(options_.scene)) return true;
-    std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), engine::SceneLoader::LastError().c_str());
+    engine::Engine::LoadResult loaded = engine_->LoadScene(options_.scene);
+    if (loaded) return true;
+    std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), loaded.error.c_str());
     return false;
 }
 

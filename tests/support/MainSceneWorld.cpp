@@ -34,9 +34,13 @@ MainSceneWorld::~MainSceneWorld() {
 
 void MainSceneWorld::SetSaved(std::string_view key, std::string_view json) { engine::Prefs::SetString(key, json); }
 
-bool MainSceneWorld::Load() { return engine.LoadScene("scenes/Main"); }
+bool MainSceneWorld::Load() {
+    engine::Engine::LoadResult loaded = engine.LoadScene("scenes/Main");
+    lastError_ = loaded.error;
+    return bool(loaded);
+}
 
-std::string MainSceneWorld::LastError() const { return engine::SceneLoader::LastError(); }
+std::string MainSceneWorld::LastError() const { return lastError_; }
 
 void MainSceneWorld::Advance(float seconds, float dt) {
     const double until = engine.time().time + seconds - 1e-6;
