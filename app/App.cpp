@@ -84,6 +84,15 @@ bool App::RunDevAction(std::string_view action, std::string& error) {
     return true;
 }
 
+bool App::PostWindowClick(glm::vec2 pixel, bool down, std::string& error) {
+    if (!pump_) {
+        error = "needs a window: click goes through the window's event queue; tap gives the game a tap without one";
+        return false;
+    }
+    pump_->PostClick(pixel, down);
+    return true;
+}
+
 bool App::ToggleOverlay(std::string& error) {
     if (!overlay_) {
         error = window_ ? "the developer overlay could not start in this window"
@@ -211,6 +220,7 @@ void App::Finish() {
     wallClock_.reset();
     window_ = nullptr;
     overlay_ = nullptr;
+    pump_ = nullptr;
     engine::Prefs::SetBackend(nullptr);
     sdk::analytics::Analytics::SetDatabasePath({});
 }
@@ -336,6 +346,7 @@ void App::AttachWindow(WindowedRun& run) {
     if (run.audio) engine_->Get<engine::AudioService>().SetDevice(run.audio.device.get());
     engine::Input::SetTouchSupported(window.touchScreen());
     run.pump = std::make_unique<platform::EventPump>(window);
+    pump_ = run.pump.get();
     run.screenshot = !options_.screenshot.empty();
     run.lastFrame = options_.frames > 0 ? options_.frames : run.screenshot ? kDefaultScreenshotFrames : 0;
 }

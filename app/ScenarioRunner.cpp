@@ -109,6 +109,10 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
     } else if (p.word == "press") {
         step.kind = K::Press;
         if (p.Rest("an object path, e.g. Canvas/Main/Shop")) step.text = std::string(p.rest);
+    } else if (p.word == "click") {
+        step.kind = K::Click;
+        if (std::optional<glm::vec2> at = p.Point(0, 2)) step.point = *at;
+        else p.error = fmt::format("click takes two numbers, the screen pixel x y, got \"{}\"", p.rest);
     } else if (p.word == "down" || p.word == "move" || p.word == "up") {
         step.kind = p.word == "down" ? K::Down : p.word == "move" ? K::Move : K::Up;
         if (std::optional<glm::vec2> at = p.Point(0, 2)) step.point = *at;
@@ -165,7 +169,7 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         p.NoArgs();
     } else {
         p.error = fmt::format(
-            "unknown step \"{}\" (steps: wait, tap, press, down, move, up, drag, wheel, key, now, clock, dev, screenshot, dump, tree, quit)",
+            "unknown step \"{}\" (steps: wait, tap, press, click, down, move, up, drag, wheel, key, now, clock, dev, screenshot, dump, tree, quit)",
             p.word);
     }
     if (!p.error.empty()) {
@@ -321,6 +325,13 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
         auto* rect = dynamic_cast<engine::RectTransform*>(go->transform());
         if (!rect) return Fail(step, fmt::format("press {}: not a screen widget (it has no RectTransform)", step.text));
         return BeginTap(step, rect->ScreenRect().center());
+    }
+    case K::Click: {
+        if (phase_ == Phase::Released) return true;
+        std::string error;
+        if (!host_.PostWindowClick(step.point, begin, error)) return Fail(step, "click: " + error);
+        phase_ = begin ? Phase::Holding : Phase::Released;
+        return false;
     }
     case K::Down:
     case K::Move:

@@ -86,6 +86,7 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"# only a comment\npress\n", "s.txt:2: press takes an object path"},
         {"key escape\n", "s.txt:1: key takes the key's name (back, f1), got \"escape\""},
         {"down 10\n", "s.txt:1: down takes two numbers"},
+        {"click 1 2 3\n", "s.txt:1: click takes two numbers"},
         {"up 1 2 3\n", "s.txt:1: up takes two numbers"},
         {"drag 0 0 10 10\n", "s.txt:1: drag takes x y of the start, x y of the end and the seconds"},
         {"drag 0 0 10 10 -1\n", "s.txt:1: drag takes x y of the start"},
@@ -386,6 +387,9 @@ TEST_F(ScenarioRun, AStepThatCannotRunStopsTheRunNamingItsLine) {
         {"press Canvas/Hidden\n", "run.txt:1: press Canvas/Hidden: the widget is not active"},
         {"\npress World\n", "run.txt:2: press World: not a screen widget"},
         {"screenshot a.png\n", "run.txt:1: screenshot a.png: no renderer"},
+        {"click 5 5\n", "run.txt:1: click: needs a window"},
+        {"key f1\n", "run.txt:1: key f1: needs a window"},
+        {"dev gold +5\n", "run.txt:1: dev gold +5: the developer actions need the app"},
         {"dump " + (dir / "no" / "such" / "dir.json").string() + "\n", "run.txt:1: dump "},
         {"tree " + (dir / "no" / "such" / "dir.json").string() + "\n", "run.txt:1: tree "},
     };
