@@ -19,6 +19,7 @@
 #include "engine/render/RenderService.h"
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
+#include "platform/FrameLoop.h"
 #include "platform/GlRenderer.h"
 #include "platform/Image.h"
 #include "platform/SdlAudioDevice.h"
@@ -51,9 +52,27 @@ void CountObjects(const engine::GameObject& go, int& objects, int& components) {
 
 }  // namespace
 
+// Everything a windowed run holds between frames. Members are destroyed bottom up: the pump,
+// then the sound device, the renderer, the fonts and the window.
+struct App::WindowedRun {
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::FontLibrary> fonts;
+    std::unique_ptr<platform::GlRenderer> renderer;
+    platform::SdlAudioDevice::OpenResult audio;
+    std::unique_ptr<platform::EventPump> pump;
+    std::int64_t lastFrame = 0;  // > 0: the run ends after this frame
+    bool screenshot = false;
+    bool paused = false;
+    double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
+    Clock::time_point last;
+};
+
 App::App(AppOptions options) : options_(std::move(options)) {}
 
-App::~App() { Finish(); }
+App::~App() {
+    Finish();
+    windowed_.reset();
+}
 
 void App::AddFrameHook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
 
@@ -79,7 +98,8 @@ int App::Run() {
         }
         script_ = std::make_unique<ScenarioRunner>(std::move(*parsed.script), *this);
     }
-    int status = options_.headless ? RunHeadless() : RunWindowed();
+    if (!options_.headless) return RunWindowed();  // it finishes the run itself
+    int status = RunHeadless();
     Finish();
     return status;
 }
@@ -174,6 +194,27 @@ int App::RunHeadless() {
 }
 
 int App::RunWindowed() {
+    windowed_ = std::make_unique<WindowedRun>();
+    int status = OpenWindowed(*windowed_);
+    if (status != kExitOk) {
+        EndWindowed(status);
+        return status;
+    }
+    platform::RunFrames([this] { return WindowFrame(*windowed_); },
+                        [this] {
+                            PrintWindowedStats(*windowed_);
+                            EndWindowed(exitCode_);
+                        });
+    return exitCode_;
+}
+
+void App::EndWindowed(int status) {
+    Finish();  // the engine goes before the window, renderer, fonts and sound it points to
+    windowed_.reset();
+    platform::EndFrames(status);
+}
+
+int App::OpenWindowed(WindowedRun& run) {
     platform::WindowConfig config;
     platform::Window::OpenResult opened = platform::Window::Open(config);
     if (!opened) {
@@ -181,87 +222,91 @@ int App::RunWindowed() {
                      opened.error.c_str());
         return kExitNoDisplay;
     }
-    platform::Window& window = *opened.window;
+    run.window = std::move(opened.window);
+    platform::Window& window = *run.window;
     window_ = &window;
-    platform::FontLibrary fonts;
+    run.fonts = std::make_unique<platform::FontLibrary>();
     std::string error;
-    std::unique_ptr<platform::GlRenderer> renderer = platform::GlRenderer::Create(window.dialect(), &fonts, error);
-    if (!renderer) {
+    run.renderer = platform::GlRenderer::Create(window.dialect(), run.fonts.get(), error);
+    if (!run.renderer) {
         std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", window.description().c_str(), error.c_str());
         return kExitNoDisplay;
     }
-    platform::SdlAudioDevice::OpenResult audio = platform::SdlAudioDevice::Open();
-    if (!audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", audio.error);
+    run.audio = platform::SdlAudioDevice::Open();
+    if (!run.audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", run.audio.error);
 
     if (!PrepareData()) return kExitError;
-    EngineGuard guard{engine_};
     glm::ivec2 pixels = window.drawableSize();
     engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
     auto& render = engine_->Get<engine::RenderService>();
-    render.AttachRenderer(renderer.get());
-    render.SetTextMeasurer(&fonts);
-    if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
+    render.AttachRenderer(run.renderer.get());
+    render.SetTextMeasurer(run.fonts.get());
+    if (run.audio) engine_->Get<engine::AudioService>().SetDevice(run.audio.device.get());
     engine_->Get<engine::Input>().setTouchSupported(window.touchScreen());
     if (!LoadScene()) return kExitError;
 
-    platform::EventPump pump(window);
-    const bool screenshot = !options_.screenshot.empty();
-    const std::int64_t lastFrame = options_.frames > 0 ? options_.frames : screenshot ? kDefaultScreenshotFrames : 0;
+    run.pump = std::make_unique<platform::EventPump>(window);
+    run.screenshot = !options_.screenshot.empty();
+    run.lastFrame = options_.frames > 0 ? options_.frames : run.screenshot ? kDefaultScreenshotFrames : 0;
+    run.last = Clock::now();
+    return kExitOk;
+}
+
+bool App::WindowFrame(WindowedRun& run) {
+    platform::Window& window = *run.window;
+    platform::EventPump::Result events = run.pump->Poll([this](const engine::InputEvent& ev) { FeedInput(ev); });
+    if (events.quit) return false;
+    if (events.resized) {
+        glm::ivec2 pixels = window.drawableSize();
+        engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
+    }
+    if (window.minimized()) {
+        if (run.audio && !run.paused) run.audio.device->SetPaused(true);
+        run.paused = true;
+        run.pump->Wait(250);
+        run.last = Clock::now();  // the game does not jump ahead by the time spent away
+        return true;
+    }
+    if (run.paused && run.audio) run.audio.device->SetPaused(false);
+    run.paused = false;
+    Clock::time_point start = Clock::now();
+    double dt = frame_ == 0 ? kFixedStep : std::chrono::duration<double>(start - run.last).count();
+    run.last = start;
+    if (!RunHooks()) return false;
+    engine_->Tick(float(dt * double(options_.timeScale)));
+    Clock::time_point ticked = Clock::now();
+    ++frame_;
+    if (run.screenshot && frame_ == run.lastFrame) {
+        std::string saveError;
+        if (!platform::SavePng(window.ReadFrame(), options_.screenshot.string(), saveError)) {
+            std::fprintf(stderr, "idlepark: %s\n", saveError.c_str());
+            exitCode_ = kExitError;
+        }
+        return false;
+    }
+    window.Present();
+    Clock::time_point end = Clock::now();
+    if (frame_ == 1 && options_.stats) {
+        std::printf("idlepark: first frame presented after %.1f ms\n", Milliseconds(end - g_processStart));
+        std::fflush(stdout);
+    } else {
+        run.busyMs += Milliseconds(end - start);
+        run.tickMs += Milliseconds(ticked - start);
+    }
+    if (quit_ || (run.lastFrame > 0 && frame_ >= run.lastFrame)) return false;
     const auto cap = std::chrono::microseconds(16667);  // 60 Hz where vsync is missing
-    double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
-    bool paused = false;
-    Clock::time_point last = Clock::now();
-    while (true) {
-        platform::EventPump::Result events = pump.Poll([this](const engine::InputEvent& ev) { FeedInput(ev); });
-        if (events.quit) break;
-        if (events.resized) {
-            pixels = window.drawableSize();
-            engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
-        }
-        if (window.minimized()) {
-            if (audio && !paused) audio.device->SetPaused(true);
-            paused = true;
-            pump.Wait(250);
-            last = Clock::now();  // the game does not jump ahead by the time spent away
-            continue;
-        }
-        if (paused && audio) audio.device->SetPaused(false);
-        paused = false;
-        Clock::time_point start = Clock::now();
-        double dt = frame_ == 0 ? kFixedStep : std::chrono::duration<double>(start - last).count();
-        last = start;
-        if (!RunHooks()) break;
-        engine_->Tick(float(dt * double(options_.timeScale)));
-        Clock::time_point ticked = Clock::now();
-        ++frame_;
-        if (screenshot && frame_ == lastFrame) {
-            std::string saveError;
-            if (!platform::SavePng(window.ReadFrame(), options_.screenshot.string(), saveError)) {
-                std::fprintf(stderr, "idlepark: %s\n", saveError.c_str());
-                exitCode_ = kExitError;
-            }
-            break;
-        }
-        window.Present();
-        Clock::time_point end = Clock::now();
-        if (frame_ == 1 && options_.stats) {
-            std::printf("idlepark: first frame presented after %.1f ms\n", Milliseconds(end - g_processStart));
-            std::fflush(stdout);
-        } else {
-            busyMs += Milliseconds(end - start);
-            tickMs += Milliseconds(ticked - start);
-        }
-        if (quit_ || (lastFrame > 0 && frame_ >= lastFrame)) break;
-        if (!window.vsync() && end - start < cap) std::this_thread::sleep_for(cap - (end - start));
-    }
-    if (options_.stats && frame_ > 1) {
-        const platform::RenderStats& last = renderer->lastFrame();
-        std::printf("idlepark: %lld frames, mean frame %.3f ms, of which tick and draw %.3f ms; last frame %d meshes, %d particles, "
-                    "%d quads, %d glyphs in %d draw calls (%s)\n",
-                    static_cast<long long>(frame_), busyMs / double(frame_ - 1), tickMs / double(frame_ - 1), last.meshes, last.particles,
-                    last.uiQuads, last.glyphs, last.drawCalls, window.description().c_str());
-    }
-    return exitCode_;
+    if (!window.vsync() && end - start < cap) std::this_thread::sleep_for(cap - (end - start));
+    return true;
+}
+
+void App::PrintWindowedStats(const WindowedRun& run) const {
+    if (!options_.stats || frame_ <= 1) return;
+    const platform::RenderStats& last = run.renderer->lastFrame();
+    std::printf("idlepark: %lld frames, mean frame %.3f ms, of which tick and draw %.3f ms; last frame %d meshes, %d particles, "
+                "%d quads, %d glyphs in %d draw calls (%s)\n",
+                static_cast<long long>(frame_), run.busyMs / double(frame_ - 1), run.tickMs / double(frame_ - 1), last.meshes,
+                last.particles, last.uiQuads, last.glyphs, last.drawCalls, run.window->description().c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace app

@@ -48,7 +48,9 @@ public:
     App& operator=(const App&) = delete;
 
     void AddFrameHook(FrameHook hook);
-    // Runs to the end and returns the process's exit status.
+    // Runs to the end and returns the process's exit status. In the browser a windowed run
+    // returns once its first frame is scheduled, with kExitOk, and goes on from the browser's
+    // frames (platform/FrameLoop.h): the App must then outlive main().
     int Run();
     // Ends the run after the current frame with `exitCode`.
     void Quit(int exitCode = kExitOk);
@@ -66,7 +68,15 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    struct WindowedRun;  // the window, renderer, sound and frame timing of a windowed run
     int RunWindowed();
+    // Opens the window and loads the scene: kExitOk when the first frame can run.
+    int OpenWindowed(WindowedRun& run);
+    // One frame: events, hooks, tick, present; false when the run ends.
+    bool WindowFrame(WindowedRun& run);
+    void PrintWindowedStats(const WindowedRun& run) const;
+    // Ends a windowed run: the engine, then the window and what it holds.
+    void EndWindowed(int status);
     int RunHeadless();
     bool PrepareData();
     bool LoadScene();
@@ -78,7 +88,8 @@ private:
     std::vector<FrameHook> hooks_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScenarioRunner> script_;
-    platform::Window* window_ = nullptr;  // while a windowed run lasts
+    std::unique_ptr<WindowedRun> windowed_;  // while a windowed run lasts
+    platform::Window* window_ = nullptr;     // while a windowed run lasts
     std::int64_t frame_ = 0;
     bool quit_ = false;
     int exitCode_ = kExitOk;

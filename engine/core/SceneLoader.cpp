@@ -281,7 +281,9 @@ public:
     }
 
     void CopyFields() {
-        for (auto& [s, d] : pairs_) {
+        for (auto& pair : pairs_) {
+            auto* s = pair.first;
+            auto* d = pair.second;
             const TypeInfo* info = s->GetTypeInfo();
             if (!info) continue;
             info->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {
