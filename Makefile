@@ -59,4 +59,6 @@ web-serve: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 web-test: web
+	@EM_CONFIG=$(WEB_EM_CONFIG) cmake --build build/web-cmake -j $(WEB_JOBS) --target charconv_check
+	node --no-experimental-fetch build/web-cmake/tests/web/charconv_check.js
 	python3 tests/web/web_test.py build/web

@@ -2,12 +2,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "app/DevActions.h"
+#include "app/DevOverlay.h"
+#include "app/SessionClock.h"
 #include "engine/audio/AudioService.h"
+#include "engine/core/Clock.h"
 #include "engine/core/DataDirectory.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,15 +22,18 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/RenderService.h"
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
 #include "platform/FrameLoop.h"
 #include "platform/GlRenderer.h"
+#include "platform/ImGuiLayer.h"
 #include "platform/Image.h"
 #include "platform/SdlAudioDevice.h"
 #include "platform/Window.h"
 #include "sdk/SdkEvents.h"
+#include "sdk/ads/AdSimulator.h"
 #include "sdk/analytics/Analytics.h"
 
 namespace app {
@@ -52,19 +61,22 @@ void CountObjects(const engine::GameObject& go, int& objects, int& components) {
 
 }  // namespace
 
-// Everything a windowed run holds between frames. Members are destroyed bottom up: the pump,
-// then the sound device, the renderer, the fonts and the window.
+// What a windowed run holds between frames. The members are declared in the order they
+// must be built; the engine (EndWindowed) goes before all of them.
 struct App::WindowedRun {
     std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::FontLibrary> fonts;
+    platform::FontLibrary fonts;
     std::unique_ptr<platform::GlRenderer> renderer;
     platform::SdlAudioDevice::OpenResult audio;
+    std::unique_ptr<platform::ImGuiLayer> overlayLayer;  // the developer overlay, where ImGui could start
+    std::optional<DevOverlay> overlay;
     std::unique_ptr<platform::EventPump> pump;
-    std::int64_t lastFrame = 0;  // > 0: the run ends after this frame
     bool screenshot = false;
+    std::int64_t lastFrame = 0;  // 0: until the window closes
     bool paused = false;
-    double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
     Clock::time_point last;
+    Clock::time_point previousStart;  // of the frame before, for the overlay's frame graph
+    double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
 };
 
 App::App(AppOptions options) : options_(std::move(options)) {}
@@ -83,12 +95,41 @@ void App::Quit(int exitCode) {
 
 engine::Engine& App::engine() { return *engine_; }
 
-void App::FeedInput(const engine::InputEvent& event) { engine_->Get<engine::Input>().Push(event); }
+void App::FeedInput(const engine::InputEvent& event) {
+    if (recorder_) recorder_->Input(*engine_, frame_, event);
+    engine_->Get<engine::Input>().Push(event);
+}
+
+bool App::RunDevAction(std::string_view action, std::string& error) {
+    if (!DevActions::Run(action, error)) return false;
+    if (recorder_) recorder_->DevAction(frame_, std::string(action));  // a script's, before this tick
+    return true;
+}
+
+bool App::PostWindowClick(glm::vec2 pixel, bool down, std::string& error) {
+    if (!pump_) {
+        error = "needs a window: click goes through the window's event queue; tap gives the game a tap without one";
+        return false;
+    }
+    pump_->PostClick(pixel, down);
+    return true;
+}
+
+bool App::ToggleOverlay(std::string& error) {
+    if (!overlay_) {
+        error = window_ ? "the developer overlay could not start in this window"
+                        : "needs a window: the developer overlay is part of the window, not of a --headless run";
+        return false;
+    }
+    platform::ImGuiLayer::PostToggleKey();
+    return true;
+}
 
 int App::Run() {
     frame_ = 0;
     quit_ = false;
     exitCode_ = kExitOk;
+    std::optional<ScenarioScript> script;
     if (!options_.script.empty()) {
         // Read whole before anything starts: a misspelt step fails at once.
         ScenarioParse parsed = ScenarioRunner::Load(options_.script);
@@ -96,12 +137,44 @@ int App::Run() {
             std::fprintf(stderr, "idlepark: %s\n", parsed.error.c_str());
             return kExitError;
         }
-        script_ = std::make_unique<ScenarioRunner>(std::move(*parsed.script), *this);
+        script = std::move(parsed.script);
     }
-    if (!options_.headless) return RunWindowed();  // it finishes the run itself
-    int status = RunHeadless();
-    Finish();
-    return status;
+    // A recorded session runs on a clock that starts where the script says (a leading `now`)
+    // or at this second, and then moves with game time; the recording names its start and seed.
+    std::shared_ptr<SessionClock> sessionClock;
+    if (!options_.record.empty()) {
+        if (!options_.seed) options_.seed = std::random_device{}();
+        if (script && !script->steps.empty() && script->steps.front().kind == ScenarioStep::Kind::Now) {
+            sessionClock = std::make_shared<SessionClock>(script->steps.front().utcMicros, script->steps.front().localOffset);
+        } else {
+            engine::SystemClock system;
+            std::int64_t now = system.UtcUnixMicros();
+            now -= now % 1'000'000;
+            sessionClock = std::make_shared<SessionClock>(now, system.LocalOffsetSeconds(now));
+        }
+        SessionRecorder::Options recording{.file = options_.record,
+                                           .seed = *options_.seed,
+                                           .timeScale = options_.timeScale,
+                                           .step = double(float(kFixedStep * double(options_.timeScale))),
+                                           .clockStart = sessionClock->StartText()};
+        recorder_ = std::make_unique<SessionRecorder>(std::move(recording));
+        if (!recorder_->ok()) {
+            std::fprintf(stderr, "idlepark: %s\n", recorder_->error().c_str());
+            recorder_.reset();
+            return kExitError;
+        }
+    }
+    if (script) {
+        script_ = std::make_unique<ScenarioRunner>(std::move(*script), *this, sessionClock);
+    } else if (sessionClock) {
+        wallClock_ = std::make_shared<engine::OffsetClock>(sessionClock);
+        engine::Clock::SetSource(wallClock_);
+    }
+    // In the browser a windowed run goes on after RunWindowed returns, and ends itself.
+    if (!options_.headless && platform::FramesDrivenByBrowser()) return RunWindowed();
+    int status = options_.headless ? RunHeadless() : RunWindowed();
+    Finish();  // writes the recording, which can fail too
+    return status != kExitOk ? status : exitCode_;
 }
 
 bool App::PrepareData() {
@@ -118,6 +191,7 @@ bool App::PrepareData() {
     engine::Prefs::SetBackend(std::move(prefs.prefs));
     sdk::analytics::Analytics::SetDatabasePath(dir.path / sdk::analytics::Analytics::kFileName);
     engine::Resources::SetRoot(options_.assets);
+    sdk::ads::AdSimulator::SetOverrides(options_.ads);  // applied when the ad manager configures the server
     if (options_.seed) engine::Random::InitState(*options_.seed);
     engine_ = std::make_unique<engine::Engine>();
     engine_->Get<sdk::SdkEvents>();
@@ -125,8 +199,9 @@ bool App::PrepareData() {
 }
 
 bool App::LoadScene() {
-    if (engine_->LoadScene(options_.scene)) return true;
-    std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), engine::SceneLoader::LastError().c_str());
+    engine::Engine::LoadResult loaded = engine_->LoadScene(options_.scene);
+    if (loaded) return true;
+    std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), loaded.error.c_str());
     return false;
 }
 
@@ -137,6 +212,7 @@ bool App::SaveScreenshot(const std::filesystem::path& file, std::string& error) 
         return false;
     }
     render->renderer()->Draw(render->last());
+    if (overlay_ && overlay_->visible()) overlay_->DrawAgain();  // a script that opened it asked for it
     return platform::SavePng(window_->ReadFrame(), file.string(), error);
 }
 
@@ -148,6 +224,7 @@ bool App::RunHooks() {
         }
         return false;
     }
+    if (recorder_) recorder_->Frame(frame_);
     for (auto& hook : hooks_)
         if (!hook(*this)) return false;
     return !quit_;
@@ -157,8 +234,17 @@ void App::Finish() {
     // Behaviours may still save or play on their way out: the engine goes first, then the
     // stores it wrote to.
     engine_.reset();
+    if (recorder_ && !recorder_->Finish(frame_)) {
+        std::fprintf(stderr, "idlepark: %s\n", recorder_->error().c_str());
+        if (exitCode_ == kExitOk) exitCode_ = kExitError;
+    }
+    recorder_.reset();
     script_.reset();  // the wall clock goes back to the system clock
+    if (wallClock_ && &engine::Clock::Source() == wallClock_.get()) engine::Clock::SetSource(nullptr);
+    wallClock_.reset();
     window_ = nullptr;
+    overlay_ = nullptr;
+    pump_ = nullptr;
     engine::Prefs::SetBackend(nullptr);
     sdk::analytics::Analytics::SetDatabasePath({});
 }
@@ -171,10 +257,20 @@ void App::PrintSummary(double gameSeconds) const {
 }
 
 int App::RunHeadless() {
+    // Headless runs are silent on the engine's null device, unless SDL is told which output
+    // to use (SDL_AUDIODRIVER, e.g. "disk" to record what plays into a file): then the sound
+    // goes there, and as sound plays in real time, so do the frames.
+    platform::SdlAudioDevice::OpenResult audio;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver) {
+        audio = platform::SdlAudioDevice::Open();
+        if (!audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", audio.error);
+    }
     if (!PrepareData()) return kExitError;
     platform::FontLibrary fonts;  // text is measured as the window would draw it
     EngineGuard guard{engine_};
     engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
+    if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
     if (!LoadScene()) return kExitError;
 
     const double step = kFixedStep * double(options_.timeScale);
@@ -183,11 +279,13 @@ int App::RunHeadless() {
                                 : script_           ? std::numeric_limits<std::int64_t>::max()
                                                     : std::int64_t(std::llround(options_.seconds / step));
     double gameSeconds = 0;
+    const Clock::time_point begin = Clock::now();
     while (frame_ < frames) {
         if (!RunHooks()) break;
         engine_->Tick(float(step));
         gameSeconds += step;
         ++frame_;
+        if (audio) std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frame_) * kFixedStep)));
     }
     if (exitCode_ == kExitOk) PrintSummary(gameSeconds);
     return exitCode_;
@@ -195,26 +293,37 @@ int App::RunHeadless() {
 
 int App::RunWindowed() {
     windowed_ = std::make_unique<WindowedRun>();
-    int status = OpenWindowed(*windowed_);
+    WindowedRun& run = *windowed_;
+    int status = OpenWindow(run);
+    if (status == kExitOk && !PrepareData()) status = kExitError;
+    if (status == kExitOk) {
+        AttachWindow(run);
+        if (!LoadScene()) status = kExitError;
+    }
     if (status != kExitOk) {
         EndWindowed(status);
         return status;
     }
+    run.last = Clock::now();
     platform::RunFrames([this] { return WindowFrame(*windowed_); },
                         [this] {
-                            PrintWindowedStats(*windowed_);
+                            if (options_.stats && frame_ > 1) PrintFrameStats(*windowed_);
                             EndWindowed(exitCode_);
                         });
     return exitCode_;
 }
 
 void App::EndWindowed(int status) {
-    Finish();  // the engine goes before the window, renderer, fonts and sound it points to
+    engine_.reset();  // before the window, renderer, fonts and sound it points to
     windowed_.reset();
-    platform::EndFrames(status);
+    if (platform::FramesDrivenByBrowser()) {
+        // Run() has long returned: the run ends here.
+        Finish();
+        platform::EndFrames(status != kExitOk ? status : exitCode_);
+    }
 }
 
-int App::OpenWindowed(WindowedRun& run) {
+int App::OpenWindow(WindowedRun& run) {
     platform::WindowConfig config;
     platform::Window::OpenResult opened = platform::Window::Open(config);
     if (!opened) {
@@ -223,89 +332,123 @@ int App::OpenWindowed(WindowedRun& run) {
         return kExitNoDisplay;
     }
     run.window = std::move(opened.window);
-    platform::Window& window = *run.window;
-    window_ = &window;
-    run.fonts = std::make_unique<platform::FontLibrary>();
+    window_ = run.window.get();
     std::string error;
-    run.renderer = platform::GlRenderer::Create(window.dialect(), run.fonts.get(), error);
+    run.renderer = platform::GlRenderer::Create(run.window->dialect(), &run.fonts, error);
     if (!run.renderer) {
-        std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", window.description().c_str(), error.c_str());
+        std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", run.window->description().c_str(), error.c_str());
         return kExitNoDisplay;
     }
     run.audio = platform::SdlAudioDevice::Open();
     if (!run.audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", run.audio.error);
 
-    if (!PrepareData()) return kExitError;
+    // The developer overlay (F1); the game plays on without it where ImGui cannot draw.
+    run.overlayLayer = platform::ImGuiLayer::Create(*run.window, error);
+    if (!run.overlayLayer) engine::Debug::LogFormat("overlay: the developer overlay is off ({})", error);
+    overlay_ = run.overlayLayer.get();
+    if (run.overlayLayer) {
+        run.overlay.emplace(*run.overlayLayer);
+        // Its buttons act between two ticks: before the next one.
+        run.overlay->onAction = [this](const std::string& action) {
+            if (recorder_) recorder_->DevAction(frame_ + 1, action);
+        };
+    }
+    // Its clock buttons move the wall clock: an offset clock, unless a script brought one.
+    if (!dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source())) {
+        wallClock_ = std::make_shared<engine::OffsetClock>(nullptr);
+        engine::Clock::SetSource(wallClock_);
+    }
+    return kExitOk;
+}
+
+void App::AttachWindow(WindowedRun& run) {
+    platform::Window& window = *run.window;
     glm::ivec2 pixels = window.drawableSize();
     engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
     auto& render = engine_->Get<engine::RenderService>();
     render.AttachRenderer(run.renderer.get());
-    render.SetTextMeasurer(run.fonts.get());
+    render.SetTextMeasurer(&run.fonts);
     if (run.audio) engine_->Get<engine::AudioService>().SetDevice(run.audio.device.get());
-    engine_->Get<engine::Input>().setTouchSupported(window.touchScreen());
-    if (!LoadScene()) return kExitError;
-
+    engine::Input::SetTouchSupported(window.touchScreen());
     run.pump = std::make_unique<platform::EventPump>(window);
+    pump_ = run.pump.get();
     run.screenshot = !options_.screenshot.empty();
     run.lastFrame = options_.frames > 0 ? options_.frames : run.screenshot ? kDefaultScreenshotFrames : 0;
-    run.last = Clock::now();
-    return kExitOk;
 }
 
 bool App::WindowFrame(WindowedRun& run) {
     platform::Window& window = *run.window;
-    platform::EventPump::Result events = run.pump->Poll([this](const engine::InputEvent& ev) { FeedInput(ev); });
+    platform::EventPump::Result events = run.pump->Poll([this](const engine::InputEvent& ev) { FeedInput(ev); },
+                                                        [&run](const SDL_Event& ev) { return run.overlayLayer && run.overlayLayer->Filter(ev); });
     if (events.quit) return false;
     if (events.resized) {
         glm::ivec2 pixels = window.drawableSize();
         engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
     }
     if (window.minimized()) {
-        if (run.audio && !run.paused) run.audio.device->SetPaused(true);
-        run.paused = true;
+        SetPaused(run, true);
         run.pump->Wait(250);
         run.last = Clock::now();  // the game does not jump ahead by the time spent away
         return true;
     }
-    if (run.paused && run.audio) run.audio.device->SetPaused(false);
-    run.paused = false;
+    SetPaused(run, false);
+
     Clock::time_point start = Clock::now();
-    double dt = frame_ == 0 ? kFixedStep : std::chrono::duration<double>(start - run.last).count();
+    // A recorded session takes fixed steps, as its headless replay does.
+    double dt = frame_ == 0 || recorder_ ? kFixedStep : std::chrono::duration<double>(start - run.last).count();
     run.last = start;
     if (!RunHooks()) return false;
     engine_->Tick(float(dt * double(options_.timeScale)));
+    if (run.overlay) {
+        run.overlay->NoteFrame(frame_ == 0 ? 0.0 : Milliseconds(start - run.previousStart));
+        run.overlay->Draw(*engine_, run.renderer->lastFrame());
+    }
+    run.previousStart = start;
     Clock::time_point ticked = Clock::now();
     ++frame_;
     if (run.screenshot && frame_ == run.lastFrame) {
-        std::string saveError;
-        if (!platform::SavePng(window.ReadFrame(), options_.screenshot.string(), saveError)) {
-            std::fprintf(stderr, "idlepark: %s\n", saveError.c_str());
-            exitCode_ = kExitError;
-        }
+        SaveWindowScreenshot(window);
         return false;
     }
     window.Present();
     Clock::time_point end = Clock::now();
-    if (frame_ == 1 && options_.stats) {
-        std::printf("idlepark: first frame presented after %.1f ms\n", Milliseconds(end - g_processStart));
-        std::fflush(stdout);
-    } else {
-        run.busyMs += Milliseconds(end - start);
-        run.tickMs += Milliseconds(ticked - start);
-    }
+    CountFrameTime(run, start, ticked, end);
     if (quit_ || (run.lastFrame > 0 && frame_ >= run.lastFrame)) return false;
     const auto cap = std::chrono::microseconds(16667);  // 60 Hz where vsync is missing
     if (!window.vsync() && end - start < cap) std::this_thread::sleep_for(cap - (end - start));
     return true;
 }
 
-void App::PrintWindowedStats(const WindowedRun& run) const {
-    if (!options_.stats || frame_ <= 1) return;
-    const platform::RenderStats& last = run.renderer->lastFrame();
+void App::SetPaused(WindowedRun& run, bool paused) {
+    if (run.paused == paused) return;
+    run.paused = paused;
+    if (run.audio) run.audio.device->SetPaused(paused);
+}
+
+void App::SaveWindowScreenshot(platform::Window& window) {
+    std::string error;
+    if (!platform::SavePng(window.ReadFrame(), options_.screenshot.string(), error)) {
+        std::fprintf(stderr, "idlepark: %s\n", error.c_str());
+        exitCode_ = kExitError;
+    }
+}
+
+void App::CountFrameTime(WindowedRun& run, Clock::time_point start, Clock::time_point ticked, Clock::time_point end) {
+    if (frame_ == 1 && options_.stats) {
+        std::printf("idlepark: first frame presented after %.1f ms\n", Milliseconds(end - g_processStart));
+        std::fflush(stdout);
+        return;
+    }
+    run.busyMs += Milliseconds(end - start);
+    run.tickMs += Milliseconds(ticked - start);
+}
+
+void App::PrintFrameStats(const WindowedRun& run) const {
+    const platform::RenderStats& drawn = run.renderer->lastFrame();
     std::printf("idlepark: %lld frames, mean frame %.3f ms, of which tick and draw %.3f ms; last frame %d meshes, %d particles, "
                 "%d quads, %d glyphs in %d draw calls (%s)\n",
-                static_cast<long long>(frame_), run.busyMs / double(frame_ - 1), run.tickMs / double(frame_ - 1), last.meshes,
-                last.particles, last.uiQuads, last.glyphs, last.drawCalls, run.window->description().c_str());
+                static_cast<long long>(frame_), run.busyMs / double(frame_ - 1), run.tickMs / double(frame_ - 1), drawn.meshes,
+                drawn.particles, drawn.uiQuads, drawn.glyphs, drawn.drawCalls, run.window->description().c_str());
     std::fflush(stdout);
 }
 

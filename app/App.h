@@ -19,12 +19,18 @@
 
 #include "app/AppOptions.h"
 #include "app/ScenarioRunner.h"
+#include "app/SessionRecorder.h"
 #include "engine/input/InputEvent.h"
 
 namespace engine {
 class Engine;
 }
+namespace engine {
+class OffsetClock;
+}
 namespace platform {
+class EventPump;
+class ImGuiLayer;
 class Window;
 }
 
@@ -49,8 +55,8 @@ public:
 
     void AddFrameHook(FrameHook hook);
     // Runs to the end and returns the process's exit status. In the browser a windowed run
-    // returns once its first frame is scheduled, with kExitOk, and goes on from the browser's
-    // frames (platform/FrameLoop.h): the App must then outlive main().
+    // returns kExitOk once its frames are scheduled and goes on from the browser's frames
+    // (platform/FrameLoop.h): the App must then outlive main().
     int Run();
     // Ends the run after the current frame with `exitCode`.
     void Quit(int exitCode = kExitOk);
@@ -64,19 +70,30 @@ public:
     void FeedInput(const engine::InputEvent& event) override;
     // Draws the last frame again and writes it as PNG; needs the window.
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
+    // A developer overlay action (app/DevActions).
+    bool RunDevAction(std::string_view action, std::string& error) override;
+    // A left-button press or release through the window's event queue; needs the window.
+    bool PostWindowClick(glm::vec2 pixel, bool down, std::string& error) override;
+    // F1 through the window's event queue; needs the window.
+    bool ToggleOverlay(std::string& error) override;
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    struct WindowedRun;  // the window, renderer, sound and frame timing of a windowed run
+    // A windowed run: open the window, its renderer and sound; prepare the data; attach them
+    // to the engine; load the scene; then one WindowFrame after another until it returns false
+    // (platform::RunFrames: a loop, or the browser's frames), and EndWindowed.
+    struct WindowedRun;
     int RunWindowed();
-    // Opens the window and loads the scene: kExitOk when the first frame can run.
-    int OpenWindowed(WindowedRun& run);
-    // One frame: events, hooks, tick, present; false when the run ends.
-    bool WindowFrame(WindowedRun& run);
-    void PrintWindowedStats(const WindowedRun& run) const;
-    // Ends a windowed run: the engine, then the window and what it holds.
     void EndWindowed(int status);
+    int OpenWindow(WindowedRun& run);  // kExitOk, or the exit status of what failed
+    void AttachWindow(WindowedRun& run);
+    // One frame: events, hooks, tick, present, pacing. False when the run ends.
+    bool WindowFrame(WindowedRun& run);
+    void SetPaused(WindowedRun& run, bool paused);
+    void SaveWindowScreenshot(platform::Window& window);
+    void CountFrameTime(WindowedRun& run, Clock::time_point start, Clock::time_point ticked, Clock::time_point end);
+    void PrintFrameStats(const WindowedRun& run) const;
     int RunHeadless();
     bool PrepareData();
     bool LoadScene();
@@ -88,8 +105,12 @@ private:
     std::vector<FrameHook> hooks_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScenarioRunner> script_;
-    std::unique_ptr<WindowedRun> windowed_;  // while a windowed run lasts
-    platform::Window* window_ = nullptr;     // while a windowed run lasts
+    std::unique_ptr<SessionRecorder> recorder_;     // --record
+    std::shared_ptr<engine::OffsetClock> wallClock_;  // the wall clock the overlay moves, when no script runs
+    platform::ImGuiLayer* overlay_ = nullptr;      // while a windowed run lasts, when ImGui could start
+    platform::EventPump* pump_ = nullptr;          // while a windowed run lasts
+    std::unique_ptr<WindowedRun> windowed_;         // while a windowed run lasts
+    platform::Window* window_ = nullptr;  // while a windowed run lasts
     std::int64_t frame_ = 0;
     bool quit_ = false;
     int exitCode_ = kExitOk;

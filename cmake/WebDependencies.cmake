@@ -34,6 +34,7 @@ idlepark_web_target(ZLIB::ZLIB LIBS libz.a)
 idlepark_web_target(csv LIBS libcsv.a)
 idlepark_web_target(PkgConfig::BULLET INCLUDES "${_inc}/bullet"
   LIBS libBulletDynamics.a libBulletCollision.a libLinearMath.a)
+idlepark_web_target(PkgConfig::IMGUI INCLUDES "${_inc}/imgui" "${_inc}/stb" LIBS libimgui.a)
 idlepark_web_target(PkgConfig::SDL2 INCLUDES "${_inc}/SDL2"
   LIBS libSDL2_mixer.a libSDL2_ttf.a libfreetype.a libSDL2_image.a libSDL2.a)
 

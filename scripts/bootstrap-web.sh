@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares the web build: installs Debian's emscripten and headless Chromium, and builds the
 # libraries the game links (SDL2, SDL2_image, SDL2_ttf with FreeType, SDL2_mixer, zlib,
-# SQLite, Bullet, libcsv) for WebAssembly from Debian's own source packages.
+# SQLite, Bullet, libcsv, Dear ImGui) for WebAssembly from Debian's own source packages.
 #
 # Everything it makes lives under build/web-deps/ (gitignored):
 #   emscripten/   a configuration of our own with a writable cache (the packaged one is frozen)
@@ -26,7 +26,7 @@ say() { echo "bootstrap-web: $*"; }
 # --- Debian packages --------------------------------------------------------------------
 PACKAGES=(emscripten chromium-headless-shell python3 dpkg-dev xz-utils tcl cmake ninja-build make
   libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libcli11-dev libhowardhinnant-date-dev
-  fonts-dejavu-core)
+  libstb-dev fonts-dejavu-core)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -209,6 +209,28 @@ cmake_lib libsdl2-mixer lib/libSDL2_mixer.a -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_
   -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB \
   -DSDL2MIXER_WAVE=ON
+
+# Dear ImGui (the developer overlay) with its SDL2 and OpenGL 3 backends. Debian's source
+# leaves out the stb headers it uses; they come from libstb-dev, and ImGui compiles their
+# implementations itself.
+if [ ! -e "$PREFIX/lib/libimgui.a" ]; then
+  fetch imgui
+  say "building imgui"
+  (
+    set -e
+    i="$SRC/imgui"; b="$DEPS/build/imgui"; rm -rf "$b"; mkdir -p "$b"
+    mkdir -p "$PREFIX/include/stb" "$PREFIX/include/imgui/backends"
+    cp /usr/include/stb/stb_rect_pack.h /usr/include/stb/stb_truetype.h /usr/include/stb/stb_textedit.h "$PREFIX/include/stb/"
+    for f in imgui imgui_draw imgui_tables imgui_widgets imgui_demo backends/imgui_impl_sdl backends/imgui_impl_opengl3; do
+      em++ -O2 -c "$i/$f.cpp" -I"$i" -I"$PREFIX/include/stb" -I"$PREFIX/include/SDL2" -I"$PREFIX/include" \
+        -o "$b/$(basename "$f").o"
+    done
+    emar rcs "$PREFIX/lib/libimgui.a" "$b"/*.o
+    cp "$i"/*.h "$PREFIX/include/imgui/"
+    cp "$i"/backends/imgui_impl_sdl.h "$i"/backends/imgui_impl_opengl3.h "$i"/backends/imgui_impl_opengl3_loader.h \
+      "$PREFIX/include/imgui/backends/" 2>/dev/null || cp "$i"/backends/imgui_impl_sdl.h "$i"/backends/imgui_impl_opengl3.h "$PREFIX/include/imgui/backends/"
+  ) >"$LOG/build-imgui.log" 2>&1 || { say "building imgui failed (see $LOG/build-imgui.log)" >&2; tail -n 30 "$LOG/build-imgui.log" >&2; exit 1; }
+fi
 
 # --- header-only libraries from the installed -dev packages -----------------------------
 # Copied (not the whole /usr/include, which holds the host's C library) so the web compiler
