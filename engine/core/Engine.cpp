@@ -8,12 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/TreeCopy.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
-RoutineTask* g_runningTask = nullptr;
 
 template <class Fn>
 void WalkAlive(GameObject& go, bool includeInactive, Fn& fn) {
@@ -169,9 +169,9 @@ void Engine::ResetScene(std::string name) {
     MarkStructureChanged();
 }
 
-bool Engine::LoadScene(std::string_view assetPath) {
-    auto loaded = SceneLoader::LoadSceneDocument(assetPath);
-    if (!loaded) return false;
+Engine::LoadResult Engine::LoadScene(std::string_view assetPath) {
+    SceneLoad loaded = SceneLoader::LoadSceneDocument(assetPath);
+    if (!loaded) return {loaded.error};
     ResetScene(std::string(assetPath));
     active_->name_ = loaded->name;
     // Every root joins the scene before any Awake, so Awake can find the whole scene.
@@ -186,11 +186,11 @@ bool Engine::LoadScene(std::string_view assetPath) {
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     for (auto& r : refs)
         if (GameObject* go = r.Get(); go && go->activeInHierarchy()) Activate(*go);
-    return true;
+    return {};
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
-    std::unique_ptr<GameObject> copy = SceneLoader::CloneTree(original);
+    std::unique_ptr<GameObject> copy = CloneTree(original);
     if (!copy) return nullptr;
     GameObject* go = copy.get();
     if (parent && parent->gameObject()->isLive()) {
@@ -378,14 +378,11 @@ CoroutineHandle Engine::StartRoutine(Behaviour& owner, Coroutine routine) {
 }
 
 void Engine::ResumeTask(RoutineTask& task) {
-    RoutineTask* outer = g_runningTask;
-    g_runningTask = &task;
     task.running = true;
     task.wait = {};
     Coroutine::Handle h = task.current;
     h.resume();
     task.running = false;
-    g_runningTask = outer;
     if (task.root.handle().done()) task.done = true;
 }
 

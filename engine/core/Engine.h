@@ -112,8 +112,13 @@ public:
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
     // Replaces the active scene with the set-up document at `assetPath` ("scenes/Main").
-    // On failure the active scene is left as it was and false is returned (the error is logged).
-    bool LoadScene(std::string_view assetPath);
+    // On failure the active scene is left as it was; the result carries the error line (also
+    // logged) and reads false.
+    struct LoadResult {
+        std::string error;
+        explicit operator bool() const { return error.empty(); }
+    };
+    LoadResult LoadScene(std::string_view assetPath);
     // Replaces the active scene with an empty one (objects marked to survive stay).
     void ResetScene(std::string name = "Untitled");
     // Adopts a detached tree as a new root of `scene` (the active one by default) and brings it
@@ -128,7 +133,8 @@ public:
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
     void Destroy(Object* object);           // at the end of the frame
     void DestroyImmediate(Object* object);  // now
-    // Every behaviour of alive objects, in hierarchy order (active scene, then persistent).
+    // Calls fn for every alive object, in hierarchy order (active scene, then persistent); with
+    // includeInactive false, objects switched off and everything below them are skipped.
     void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive);
 
     // Routines -------------------------------------------------------------------------
