@@ -67,7 +67,7 @@ public:
         engine::Prefs::SetString("UserData", R"({"lastStage":7,"buildLevel":5,"gold":0,"heart":0,"jewel":0,"incubator":-1})");
         engine::Prefs::SetString("StageData", SavedStages());
         engine::Prefs::SetString("CharacterData", SavedAnimals(std::min(animals, kSavedAnimals)));
-        ok_ = engine_.LoadScene("scenes/Main");
+        ok_ = bool(engine_.LoadScene("scenes/Main"));
         if (!ok_) return;
         engine_.Tick(kDt);  // start steps: the saved animals are placed
 
