@@ -138,6 +138,7 @@ int App::Run() {
             return kExitError;
         }
         script = std::move(parsed.script);
+        scriptScreen_ = script->ScreenSize();
     }
     // A recorded session runs on a clock that starts where the script says (a leading `now`)
     // or at this second, and then moves with game time; the recording names its start and seed.
@@ -271,6 +272,7 @@ int App::RunHeadless() {
     EngineGuard guard{engine_};
     engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
     if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
+    if (scriptScreen_) engine::Screen::SetSize(scriptScreen_->x, scriptScreen_->y);
     if (!LoadScene()) return kExitError;
 
     const double step = kFixedStep * double(options_.timeScale);
@@ -298,7 +300,13 @@ int App::RunWindowed() {
     if (status == kExitOk && !PrepareData()) status = kExitError;
     if (status == kExitOk) {
         AttachWindow(run);
-        if (!LoadScene()) status = kExitError;
+        if (glm::ivec2 drawn = run.window->drawableSize(); scriptScreen_ && *scriptScreen_ != drawn) {
+            std::fprintf(stderr, "idlepark: %s: the script's pixels are of a %dx%d screen, the window has %dx%d; replay it with --headless\n",
+                         options_.script.filename().string().c_str(), scriptScreen_->x, scriptScreen_->y, drawn.x, drawn.y);
+            status = kExitError;
+        } else if (!LoadScene()) {
+            status = kExitError;
+        }
     }
     if (status != kExitOk) {
         EndWindowed(status);
