@@ -116,6 +116,7 @@ int App::Run() {
             return kExitError;
         }
         script = std::move(parsed.script);
+        scriptScreen_ = script->ScreenSize();
     }
     // A recorded session runs on a clock that starts where the script says (a leading `now`)
     // or at this second, and then moves with game time; the recording names its start and seed.
@@ -247,6 +248,7 @@ int App::RunHeadless() {
     EngineGuard guard{engine_};
     engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
     if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
+    if (scriptScreen_) engine::Screen::SetSize(scriptScreen_->x, scriptScreen_->y);
     if (!LoadScene()) return kExitError;
 
     const double step = kFixedStep * double(options_.timeScale);
@@ -291,6 +293,11 @@ int App::RunWindowed() {
     if (!PrepareData()) return kExitError;
     EngineGuard guard{engine_};
     AttachWindow(run);
+    if (glm::ivec2 drawn = run.window->drawableSize(); scriptScreen_ && *scriptScreen_ != drawn) {
+        std::fprintf(stderr, "idlepark: %s: the script's pixels are of a %dx%d screen, the window has %dx%d; replay it with --headless\n",
+                     options_.script.filename().string().c_str(), scriptScreen_->x, scriptScreen_->y, drawn.x, drawn.y);
+        return kExitError;
+    }
     if (!LoadScene()) return kExitError;
     run.last = Clock::now();
     while (WindowFrame(run)) {}

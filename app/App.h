@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/AppOptions.h"
@@ -105,6 +106,7 @@ private:
     std::shared_ptr<engine::OffsetClock> wallClock_;  // the wall clock the overlay moves, when no script runs
     platform::ImGuiLayer* overlay_ = nullptr;      // while a windowed run lasts, when ImGui could start
     platform::EventPump* pump_ = nullptr;          // while a windowed run lasts
+    std::optional<glm::ivec2> scriptScreen_;       // the screen size the script's `screen` step names
     platform::Window* window_ = nullptr;  // while a windowed run lasts
     std::int64_t frame_ = 0;
     bool quit_ = false;

@@ -147,6 +147,12 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         } else {
             p.error = fmt::format("now takes the UTC start and the local offset, e.g. 2026-12-25T03:00:00Z +09:00, got \"{}\"", p.rest);
         }
+    } else if (p.word == "screen") {
+        step.kind = K::Screen;
+        std::optional<glm::vec2> size = p.Point(0, 2);
+        if (size && size->x >= 1 && size->y >= 1 && size->x <= 16384 && size->y <= 16384 && *size == glm::floor(*size))
+            step.screen = glm::ivec2(*size);
+        else p.error = fmt::format("screen takes the width and height in whole pixels, got \"{}\"", p.rest);
     } else if (p.word == "clock") {
         step.kind = K::Clock;
         std::optional<double> s = p.OneNumber("the seconds to move the wall clock forward, e.g. +43200", true);
@@ -169,7 +175,7 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         p.NoArgs();
     } else {
         p.error = fmt::format(
-            "unknown step \"{}\" (steps: wait, tap, press, click, down, move, up, drag, wheel, key, now, clock, dev, screenshot, dump, tree, quit)",
+            "unknown step \"{}\" (steps: wait, tap, press, click, down, move, up, drag, wheel, key, now, screen, clock, dev, screenshot, dump, tree, quit)",
             p.word);
     }
     if (!p.error.empty()) {
@@ -223,6 +229,12 @@ nlohmann::ordered_json ObjectTree(engine::Engine& engine) {
     return out;
 }
 
+std::optional<glm::ivec2> ScenarioScript::ScreenSize() const {
+    for (const ScenarioStep& step : steps)
+        if (step.kind == ScenarioStep::Kind::Screen) return step.screen;
+    return std::nullopt;
+}
+
 ScenarioParse ScenarioRunner::Parse(std::string_view text, std::string fileName) {
     ScenarioParse result;
     ScenarioScript script;
@@ -244,6 +256,12 @@ ScenarioParse ScenarioRunner::Parse(std::string_view text, std::string fileName)
         }
         if (step->kind == ScenarioStep::Kind::Now && !script.steps.empty()) {
             result.error = fmt::format("{}:{}: now must be the script's first step (the wall clock starts there)", script.fileName, number);
+            return result;
+        }
+        if (step->kind == ScenarioStep::Kind::Screen &&
+            std::any_of(script.steps.begin(), script.steps.end(), [](const ScenarioStep& s) { return s.kind != ScenarioStep::Kind::Now; })) {
+            result.error = fmt::format("{}:{}: screen must come before every step but now (the game starts at that size)", script.fileName,
+                                       number);
             return result;
         }
         script.steps.push_back(std::move(*step));
@@ -379,6 +397,8 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
         return true;
     case K::Now:
         return true;  // the runner's clock started there
+    case K::Screen:
+        return true;  // the app set the screen before the game started
     case K::Clock:
         clock_->Advance(step.seconds);
         return true;

@@ -14,6 +14,8 @@
 //   now 2026-12-25T03:00:00Z +09:00  the first step only: the wall clock starts there (UTC, and
 //                          the local offset) and runs with game time, so a replay reads the
 //                          same times
+//   screen 540 960         before every step but now: the screen size the script's pixels
+//                          mean (a headless run takes it; a window of another size fails)
 //   clock +43200           move the wall clock forward by that many seconds
 //   dev gold +1000         what a developer overlay button does (gold, heart, jewel, popup KIND)
 //   screenshot shot.png    write the current frame as PNG (needs a renderer)
@@ -49,7 +51,7 @@ class GameObject;
 namespace app {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Tap, Press, Click, Down, Move, Up, Drag, Wheel, Key, Now, Clock, Dev, Screenshot, Dump, Tree, Quit };
+    enum class Kind { Wait, Tap, Press, Click, Down, Move, Up, Drag, Wheel, Key, Now, Screen, Clock, Dev, Screenshot, Dump, Tree, Quit };
     Kind kind = Kind::Quit;
     int line = 0;         // 1-based line of the script
     double seconds = 0;   // Wait: game time; Clock: wall-clock seconds forward; Drag: its length
@@ -58,12 +60,15 @@ struct ScenarioStep {
     float wheel = 0;      // Wheel: steps
     std::int64_t utcMicros = 0;  // Now: the UTC start, Unix microseconds
     int localOffset = 0;  // Now: local time minus UTC, seconds
+    glm::ivec2 screen{0}; // Screen: the screen's size in pixels
     std::string text;     // Press: object path; Key: key name; Dev: the action; Screenshot, Dump, Tree: file
 };
 
 struct ScenarioScript {
     std::string fileName;  // as errors name it
     std::vector<ScenarioStep> steps;
+    // The size a `screen` step names, or nothing.
+    std::optional<glm::ivec2> ScreenSize() const;
 };
 
 // The result of reading a script: the script, or the error naming the line.

@@ -96,6 +96,9 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"now 2026-12-25T03:00:00Z 9\n", "s.txt:1: now takes the UTC start"},
         {"wait 1\nnow 2026-12-25T03:00:00Z\n", "s.txt:2: now must be the script's first step"},
         {"dev\n", "s.txt:1: dev takes a developer action"},
+        {"screen 0 960\n", "s.txt:1: screen takes the width and height in whole pixels"},
+        {"screen 540.5 960\n", "s.txt:1: screen takes the width and height in whole pixels"},
+        {"wait 1\nscreen 540 960\n", "s.txt:2: screen must come before every step but now"},
         {"clock -5\n", "s.txt:1: clock moves the wall clock forward only"},
         {"clock ++5\n", "s.txt:1: clock takes the seconds"},
         {"screenshot\n", "s.txt:1: screenshot takes the PNG file"},
@@ -233,9 +236,11 @@ TEST_F(ScenarioRun, ClockMovesTheWallClockTheGameReads) {
 
 TEST(ScenarioScriptTest, ReadsThePointerWheelAndClockStartSteps) {
     app::ScenarioParse parsed = ScenarioRunner::Parse(
-        "now 2026-12-25T03:00:00Z -03:30\ndown 1.5 2\nmove 3 4\nup 5 6\ndrag 0 0 60 -30 0.25\nwheel -2\nkey f1\n", "p.txt");
+        "now 2026-12-25T03:00:00Z -03:30\nscreen 1080 1920\ndown 1.5 2\nmove 3 4\nup 5 6\ndrag 0 0 60 -30 0.25\nwheel -2\nkey f1\n", "p.txt");
     ASSERT_TRUE(parsed) << parsed.error;
-    const std::vector<ScenarioStep>& s = parsed.script->steps;
+    EXPECT_EQ(parsed.script->ScreenSize(), glm::ivec2(1080, 1920));
+    std::vector<ScenarioStep> s = parsed.script->steps;
+    s.erase(s.begin() + 1);
     ASSERT_EQ(s.size(), 7u);
     EXPECT_EQ(s[0].kind, K::Now);
     EXPECT_EQ(s[0].utcMicros, engine::DateTime::FromParts(2026, 12, 25, 3, 0, 0)->ToUnixMicros());
@@ -432,6 +437,20 @@ TEST_F(ScenarioApp, AScriptRunsToItsEndAndDecidesTheLengthOfAHeadlessRun) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("in 603 frames"), std::string::npos) << "the first frame, 600 waited, 2 for the press: " << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir / "state.json"));
+}
+
+TEST_F(ScenarioApp, AScreenStepSizesTheHeadlessScreenBeforeTheGameStarts) {
+    // The canvas's rect is the screen; the button sits at its centre.
+    testsupport::ChildProcessResult r = Run("now 2026-12-25T03:00:00Z\nscreen 300 400\ntree " + (dir / "tree.json").string() + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dir / "tree.json");
+    int canvases = 0;
+    for (const nlohmann::json& object : nlohmann::json::parse(in)) {
+        if (object.at("path") != "Canvas") continue;
+        ++canvases;
+        EXPECT_EQ(object.at("rect"), (nlohmann::json{{"x", 0}, {"y", 0}, {"width", 300}, {"height", 400}}));
+    }
+    EXPECT_EQ(canvases, 1);
 }
 
 TEST_F(ScenarioApp, AFailingStepExitsWithOneAndNamesTheLine) {

@@ -106,7 +106,7 @@ TEST(DevToolsWindow, ARecordedSessionReplayedHeadlessLeavesTheSameState) {
     ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
 
     const std::string recording = Read(dir / "recording.txt");
-    for (const char* step : {"\nnow ", "\npress Canvas/Title\n", "\ntap 270 660\n", "\npress Canvas/Main/Bottom/Build/Button\n",
+    for (const char* step : {"\nnow ", "\nscreen 540 960\n", "\npress Canvas/Title\n", "\ntap 270 660\n", "\npress Canvas/Main/Bottom/Build/Button\n",
                              "\npress Canvas/Popups/PopupBuild/Close\n", "\nclock +43200\n", "\ndev jewel +50\n", "\ndev popup PopupSetting\n", "\nkey back\n", "\ndown 270 500\n",
                              "\nup 230 430\n", "\nwheel 1\n"})
         EXPECT_NE(recording.find(step), std::string::npos) << "the recording holds \"" << step << "\":\n" << recording;
