@@ -107,7 +107,7 @@ void SessionRecorder::Input(engine::Engine& engine, std::int64_t frame, const en
 
 void SessionRecorder::Frame(std::int64_t frame) {
     auto* clock = dynamic_cast<const engine::OffsetClock*>(&engine::Clock::Source());
-    if (!clock || clock->offsetSeconds() <= clockOffset_) return;
+    if (!clock || clock->offsetSeconds() == clockOffset_) return;
     frames_[frame].clockSeconds += clock->offsetSeconds() - clockOffset_;
     clockOffset_ = clock->offsetSeconds();
 }
@@ -138,7 +138,7 @@ std::string SessionRecorder::Script(std::int64_t endFrame) const {
         std::vector<Action> actions = Actions(notes.input);
         if (actions.empty() && notes.clockSeconds == 0 && notes.devActions.empty()) continue;
         waitUntil(frame);
-        if (notes.clockSeconds > 0) text += fmt::format("clock +{}\n", notes.clockSeconds);
+        if (notes.clockSeconds != 0) text += fmt::format("clock {:+}\n", notes.clockSeconds);
         for (const std::string& action : notes.devActions) text += "dev " + action + "\n";
         // A press released in the very next frame, with nothing else around it: a tap.
         auto next = std::next(it);
