@@ -15,6 +15,13 @@ void EggActor::Start() {
     }
 }
 
+void EggActor::CreateIcon(eIconEvenyType iconType, eIconCurrency curType) {
+    Actor::CreateIcon(iconType, curType);
+    // The stand keeps its icon for good (it is never given back to the pool), so it can carry
+    // a name of its own for scripts to find it by.
+    if (_icon) _icon->name = kIconName;
+}
+
 void EggActor::Update() { FollowIcon(); }
 
 void EggActor::OnActionClickIcon() { ZuUi::Instance()->OnClickPopupEgg(); }

@@ -14,9 +14,12 @@ class EggActor : public Actor {
 public:
     static constexpr int kEggPrice = 10000;           // gold
     static constexpr int kIncubationSeconds = 43200;  // twelve hours of wall-clock time
+    static constexpr const char* kIconName = "EggStandIcon";
 
     void Start() override;   // the countdown icon when an egg is on the stand, else the egg button
     void Update() override;  // FollowIcon only
+    // The pool's icon, named kIconName while the stand holds it.
+    void CreateIcon(eIconEvenyType iconType, eIconCurrency curType) override;
     // The empty stand's tap: opens the egg popup.
     void OnActionClickIcon() override;
 };

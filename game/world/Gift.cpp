@@ -16,6 +16,11 @@ void Gift::Start() { CreateRotateTween(); }
 
 void Gift::Update() { FollowIcon(); }
 
+void Gift::CreateIcon(eIconEvenyType iconType, eIconCurrency curType) {
+    Actor::CreateIcon(iconType, curType);
+    if (_icon) _icon->name = kIconName;
+}
+
 void Gift::CreateRotateTween() {
     engine::Transform* t = transform();
     const float y = t->position().y;
@@ -37,6 +42,7 @@ void Gift::OnActionClickIcon() {
     StartCoroutine(ui->SwingEffect(5, from, to, "Coin", eIconCurrency::Coin, [self] {
         if (Gift* g = self.Get()) g->EndEvent();
     }));
+    icon->gameObject()->name = "Icon";  // the pool's key
     IconPool::Instance()->ReturnObject(icon);
     _actorIcon = nullptr;
     _icon = nullptr;

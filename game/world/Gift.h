@@ -15,6 +15,10 @@ public:
     void OnEnable() override;  // a fresh gold tap icon
     void Start() override;     // CreateRotateTween
     void Update() override;    // FollowIcon only
+    // The pool's icon, named kIconName while the visitor holds it (back to the pool's key
+    // "Icon" when it is given back).
+    void CreateIcon(eIconEvenyType iconType, eIconCurrency curType) override;
+    static constexpr const char* kIconName = "GiftIcon";
     void OnActionClickIcon() override;
 
     // Up one unit over 2 s and back over 2 s, linear, for ever.

@@ -18,6 +18,11 @@ void OrcaActor::Start() { CreateRotateTween(); }
 
 void OrcaActor::Update() { FollowIcon(); }
 
+void OrcaActor::CreateIcon(eIconEvenyType iconType, eIconCurrency curType) {
+    Actor::CreateIcon(iconType, curType);
+    if (_icon) _icon->name = kIconName;
+}
+
 void OrcaActor::CreateRotateTween() {
     engine::Transform* t = transform();
     const float y = t->position().y;
@@ -50,6 +55,7 @@ void OrcaActor::AdReward() {
     StartCoroutine(ui->SwingEffect(5, from, to, "Coin", eIconCurrency::Jewel, [self] {
         if (OrcaActor* o = self.Get()) o->EndEvent();
     }));
+    icon->gameObject()->name = "Icon";  // the pool's key
     IconPool::Instance()->ReturnObject(icon);
     _actorIcon = nullptr;
     _icon = nullptr;

@@ -17,6 +17,10 @@ public:
     void OnEnable() override;  // a fresh jewel tap icon
     void Start() override;     // CreateRotateTween
     void Update() override;    // FollowIcon only
+    // The pool's icon, named kIconName while the visitor holds it (back to the pool's key
+    // "Icon" when it is given back).
+    void CreateIcon(eIconEvenyType iconType, eIconCurrency curType) override;
+    static constexpr const char* kIconName = "OrcaIcon";
     // Opens the offer; nothing is paid yet.
     void OnActionClickIcon() override;
 
