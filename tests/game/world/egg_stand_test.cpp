@@ -130,7 +130,9 @@ TEST_F(EggStandTest, ABoughtEggCountsDownFrom10To22AndHatchesInTheFirstFrameBelo
         MoveClockTo(c.local);
         SCOPED_TRACE(c.local.ToString());
         EXPECT_EQ(StandIcon()->eIconType, c.type);
-        if (c.text) EXPECT_EQ(StandIcon()->_txtTimer->text, c.text);
+        if (c.text) {
+            EXPECT_EQ(StandIcon()->_txtTimer->text, c.text);
+        }
     }
     EXPECT_EQ(StandIcon()->eCurrencyType, eIconCurrency::Incubator);
     EXPECT_EQ(data->_incubator, 2);  // ready, not hatched: the tap hatches
@@ -212,7 +214,9 @@ TEST_F(EggStandTest, TheClockMovedBackNeverLengthensTheWaitPastTwelveHoursNorHat
         SCOPED_TRACE(c.local.ToString());
         MoveClockTo(c.local);
         EXPECT_EQ(StandIcon()->eIconType, c.type);
-        if (c.shown) EXPECT_EQ(StandIcon()->_txtTimer->text, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(StandIcon()->_txtTimer->text, c.shown);
+        }
         EXPECT_LE(ZuTimer::Instance()->GetEggSpendTime(), EggActor::kIncubationSeconds);
     }
     EXPECT_EQ(ZuData::Instance()->_incubator, 1);
