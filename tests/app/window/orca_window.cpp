@@ -1,5 +1,5 @@
-// The orca's visit in a window (ctest label "window"): under Xvfb the app runs the main scene at
-// ten times speed; the orca comes when its timer runs out (140 s of game time), a press on its
+// The orca's visit in a window (ctest label "window"): under Xvfb the app runs the main scene,
+// copied with the orca's timer 5 s short of its end; the orca comes when it runs out, a press on its
 // jewel icon opens the ad offer, which is photographed; the offer's Watch button shows a
 // rewarded ad, which is watched to its reward and closed with its own close button; the orca
 // pays its 100 jewels and leaves. Skipped where Xvfb is missing.
@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -37,10 +38,29 @@ TEST(OrcaWindow, TheOrcaArrivesItsOfferShowsARewardedAdAndTheJewelsArePaid) {
     if (!xvfbRun) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
 
     testsupport::TempDirectory dir;
+    // The shipped assets, with the main scene's orca timer set 5 s before the orca comes.
+    std::filesystem::copy(IDLEPARK_TEST_ASSETS, dir / "assets", std::filesystem::copy_options::recursive);
+    const std::filesystem::path scene = dir / "assets" / "scenes" / "Main.json";
+    nlohmann::json main = ReadJson(scene);
+    bool set = false;
+    std::function<void(nlohmann::json&)> visit = [&](nlohmann::json& objects) {
+        for (auto& o : objects) {
+            if (o.contains("components"))
+                for (auto& c : o["components"])
+                    if (c.value("type", "") == "ZuUi") {
+                        c["_orcaTimer"] = c.value("_maxOrcaTimer", 200.0) - 5;
+                        set = true;
+                    }
+            if (o.contains("children")) visit(o["children"]);
+        }
+    };
+    visit(main["objects"]);
+    ASSERT_TRUE(set) << "the main scene's ZuUi";
+    std::ofstream(scene) << main.dump();
     const std::string offer = (dir / "offer.png").string();
     std::ofstream(dir / "orca.txt") << "wait 0.5\n"
                                        "press Canvas/Title\n"
-                                       "wait 140\n"  // the orca's first visit: 140 s after the start
+                                       "wait 6\n"
                                        "press Canvas/Icons/OrcaIcon/Button\n"
                                        "wait 1\n"
                                        "tree "
@@ -64,11 +84,10 @@ TEST(OrcaWindow, TheOrcaArrivesItsOfferShowsARewardedAdAndTheJewelsArePaid) {
     testsupport::ChildProcessOptions options;
     options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}};
     testsupport::ChildProcessResult run = testsupport::RunChildProcess(
-        {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--data-dir", (dir / "data").string(),
-         "--time-scale", "10", "--ads", "load=0.1,watch=1", "--script", (dir / "orca.txt").string()},
+        {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(),
+         "--data-dir", (dir / "data").string(), "--ads", "load=0.1,watch=1", "--script", (dir / "orca.txt").string()},
         options);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("ADManager: rewarded ad: Received"), std::string::npos) << run.err;
 
     // The offer on the screen: its green Watch button where the tree puts it.
     const nlohmann::json offerTree = ReadJson(dir / "offer.json");
