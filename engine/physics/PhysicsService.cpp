@@ -110,13 +110,20 @@ bool PhysicsService::Cast(PhysicsCast cast, int layerMask, std::vector<RaycastHi
     const glm::vec3 far = glm::max(glm::abs(boundsMin_ - cast.origin), glm::abs(boundsMax_ - cast.origin));
     cast.distance = std::min(cast.distance, glm::length(far) + cast.radius + 1.0f);
 
-    auto accept = [&](PhysicsBodyId id) {
-        auto it = byId_.find(id);
-        if (it == byId_.end()) return false;
+    // One pointer in the capture, so the filter fits std::function's own storage: a query
+    // allocates nothing for it.
+    struct Query {
+        const PhysicsService* service;
+        const PhysicsCast* cast;
+        int layerMask;
+    } query{this, &cast, layerMask};
+    auto accept = [q = &query](PhysicsBodyId id) {
+        auto it = q->service->byId_.find(id);
+        if (it == q->service->byId_.end()) return false;
         const Entry& e = *it->second;
         const Collider* c = e.collider.Get();
-        if (!c || !LayerMask::Contains(layerMask, c->gameObject()->layer)) return false;
-        return !StartsInside(e.world, cast.origin, cast.radius);
+        if (!c || !LayerMask::Contains(q->layerMask, c->gameObject()->layer)) return false;
+        return !StartsInside(e.world, q->cast->origin, q->cast->radius);
     };
     scratch_.clear();
     backend_->Cast(cast, accept, scratch_);
