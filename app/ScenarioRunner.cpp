@@ -26,6 +26,8 @@ namespace {
 
 // A step ends this close to its target time: the app's step is a float, the sum a double.
 constexpr double kTimeSlack = 1e-6;
+// The largest wall clock move of one `clock` step, either way: ten years of seconds.
+constexpr double kMaxClockStep = 315360000;
 
 std::string_view Trim(std::string_view s) {
     const char* space = " \t\r\f\v";
@@ -121,11 +123,13 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
     } else if (p.word == "drag") {
         step.kind = K::Drag;
         std::optional<glm::vec2> from = p.Point(0, 5), to = p.Point(2, 5);
-        std::optional<double> s = p.args.size() == 5 ? Number(p.args[4]) : std::nullopt;
-        if (from && to && s && *s >= 0) {
+        double seconds = -1;  // a plain value: GCC's release build misreads an optional here
+        if (p.args.size() == 5)
+            if (std::optional<double> s = Number(p.args[4])) seconds = *s;
+        if (from && to && seconds >= 0) {
             step.point = *from;
             step.to = *to;
-            step.seconds = *s;
+            step.seconds = seconds;
         } else {
             p.error = fmt::format("drag takes x y of the start, x y of the end and the seconds it lasts, got \"{}\"", p.rest);
         }
@@ -156,8 +160,9 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         else p.error = fmt::format("screen takes the width and height in whole pixels, got \"{}\"", p.rest);
     } else if (p.word == "clock") {
         step.kind = K::Clock;
-        std::optional<double> s = p.OneNumber("the seconds to move the wall clock forward, e.g. +43200", true);
-        if (s && *s < 0) p.error = fmt::format("clock moves the wall clock forward only, got {}", p.rest);
+        std::optional<double> s = p.OneNumber("the seconds to move the wall clock, e.g. +43200 or -3600", true);
+        if (s && std::abs(*s) > kMaxClockStep)
+            p.error = fmt::format("clock moves the wall clock by at most {} s (ten years) either way, got {}", kMaxClockStep, p.rest);
         if (s) step.seconds = *s;
     } else if (p.word == "dev") {
         step.kind = K::Dev;

@@ -42,13 +42,15 @@ public:
     int _idx = 0;  // stage whose income the gauge shows
 
     // Makes the icon into kind `type` of currency `curType`: hides the button, gauge and
-    // timer, drops the old actions and button listeners, then shows what the kind needs.
+    // timer, drops the old actions and button listeners, then shows what the kind needs. A
+    // Timer icon takes its countdown step at once.
     void Init(eIconEvenyType type, eIconCurrency curType, std::function<void(engine::Slider*)> autoActoin = {},
               std::function<void()> clickAction = {}, int idx = 0);
     // An Auto icon shows the income of one automatic payment of stage _idx.
     void ChangeTotalGold();
     // Auto: runs the automatic action with the gauge. Timer, while an egg incubates: shows the
-    // whole seconds left, and becomes the hatch button once they are below zero.
+    // whole seconds left, and becomes the hatch button once they are below zero. A wait longer
+    // than a whole incubation (the clock went back) is cut to twelve hours from now.
     void Update() override;
     void OnClickIcon() {}
     // Hatches the incubating egg: draws the kind, places it, saves it, and turns back into
