@@ -123,22 +123,24 @@ struct Record {
 // gesture starts at its pace (tapsPerSecond).
 class Player {
 public:
-    Player(const PlayerProfile& profile, double sessionStart, double sessionLength, Record& record)
-        : profile_(profile), start_(sessionStart), length_(sessionLength), record_(record) {}
+    // `step`: the game time of a frame, so that gestures last the same game time at any step.
+    Player(const PlayerProfile& profile, double sessionStart, double sessionLength, double step, Record& record)
+        : profile_(profile), start_(sessionStart), length_(sessionLength), step_(step), record_(record) {}
 
     bool Frame(App& app) {
         engine::Engine& engine = app.engine();
         const double t = engine.time().unscaledTime;
         Note(engine, t);
         if (t >= length_) return false;
+        // Within half a frame is on time: frame times are sums of rounded steps.
+        if (pending_.empty() && t + 0.5 * step_ >= nextAction_) {
+            nextAction_ = std::max(nextAction_ + 1.0 / profile_.tapsPerSecond, t);
+            Act(engine, t);  // a gesture's first frame goes in with this frame
+        }
         if (!pending_.empty()) {
             for (const engine::InputEvent& ev : pending_.front()) app.FeedInput(ev);
             pending_.pop_front();
-            return true;
         }
-        if (t + 1e-9 < nextAction_) return true;
-        nextAction_ = std::max(nextAction_ + 1.0 / profile_.tapsPerSecond, t);
-        Act(engine, t);
         return true;
     }
 
@@ -151,7 +153,8 @@ private:
         pending_.push_back({{.kind = engine::InputEvent::Kind::MouseUp, .id = 0, .position = p}});
     }
 
-    void Drag(glm::vec2 from, glm::vec2 to, int frames) {
+    void Drag(glm::vec2 from, glm::vec2 to, double seconds) {
+        const int frames = std::max(1, int(std::lround(seconds / step_)));
         pending_.push_back({{.kind = engine::InputEvent::Kind::PointerMove, .position = from},
                             {.kind = engine::InputEvent::Kind::MouseDown, .id = 0, .position = from}});
         for (int i = 1; i <= frames; ++i)
@@ -191,7 +194,7 @@ private:
                 TapWidget(build);
                 scrolls_ = 0;
                 buys_ = 0;
-                nextAction_ = t + 0.6;  // the popup opens
+                nextAction_ = t + 0.5;  // the popup opens
                 return;
             }
         }
@@ -219,9 +222,10 @@ private:
         return nullptr;
     }
 
-    // In the build popup: presses the cheapest upgrade it can afford among the rows it sees
-    // (the price as a share of the balance it is paid from), or scrolls to see more; false
-    // when it is done and closes the popup.
+    // In the build popup: first scrolls down to the last row it can reach (the newest habitat),
+    // then presses the first build of a new habitat when it can afford it, else the cheapest
+    // upgrade it can afford among the rows it sees (the price as a share of the balance it is
+    // paid from); false when it is done and closes the popup.
     bool Shop(engine::Engine& engine, double t) {
         if (buys_ >= 10) return false;
         std::optional<engine::Rect> list = RectOf(Find(engine, "Canvas/Popups/PopupBuild/List"));
@@ -229,7 +233,7 @@ private:
         const double gold = ReadMoney(TextAt(engine, "Canvas/Main/Top/Coin/Amount")).value_or(0);
         const double hearts = ReadMoney(TextAt(engine, "Canvas/Main/Top/Heart/Amount")).value_or(0);
         engine::GameObject* best = nullptr;
-        double bestShare = 2;
+        double bestShare = 3;
         bool below = false;
         for (int k = 1; k <= kStages; ++k) {
             const std::string row = fmt::format("{}{}", kBuildRows, k);
@@ -245,23 +249,26 @@ private:
                 }
                 std::optional<double> price = ReadMoney(TextAt(engine, row + button + "/Price"));
                 if (!price || *price > balance || balance <= 0) continue;
-                if (double share = *price / balance; share < bestShare) {
+                double share = *price / balance;
+                if (std::string_view(button) == "/Next/Build") share -= 2;  // a new habitat first
+                if (share < bestShare) {
                     bestShare = share;
                     best = go;
                 }
             }
         }
-        if (best) {
-            TapWidget(best);
-            ++buys_;
-            nextAction_ = t + 0.4;
-            return true;
-        }
         if (below && scrolls_ < 4) {
             ++scrolls_;
             const float x = list->x + list->width * 0.5f;
-            Drag({x, list->y + list->height * 0.15f}, {x, list->y + list->height * 0.85f}, 6);
-            nextAction_ = t + 1.0;  // the list settles
+            Drag({x, list->y + list->height * 0.15f}, {x, list->y + list->height * 0.85f}, 0.5);
+            nextAction_ = t + 1.5;  // the list settles
+            return true;
+        }
+        scrolls_ = 4;
+        if (best) {
+            TapWidget(best);
+            ++buys_;
+            nextAction_ = t + 0.5;
             return true;
         }
         return false;
@@ -304,6 +311,7 @@ private:
     const PlayerProfile& profile_;
     double start_;
     double length_;
+    double step_;
     Record& record_;
     std::deque<std::vector<engine::InputEvent>> pending_;  // the frames of the gesture under way
     std::optional<Observation> last_;
@@ -466,7 +474,7 @@ int Simulate(const SimulationOptions& options, SimulationResult* resultOut) {
             app.seconds = length + 4 * options.step;
             app.summary = false;
             engine::Clock::SetSource(std::make_shared<SessionClock>(startMicros + std::int64_t(std::llround(start * 1e6)), 0));
-            Player player(*profile, start, length, record);
+            Player player(*profile, start, length, options.step, record);
             int status = 0;
             {
                 App game(std::move(app));
@@ -547,6 +555,8 @@ int RunSimulateCommand(int argc, char** argv) {
     cli.add_option("--step", o.step, "Game seconds per frame, at most 1/3")->capture_default_str();
     cli.add_flag("--no-progress", noProgress, "No progress bar");
     cli.add_flag("--log", log, "The game's log lines on stderr");
+    bool noPlots = false;
+    cli.add_flag("--no-plots", noPlots, "Only the CSV files: no plots, no report.md");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -556,6 +566,7 @@ int RunSimulateCommand(int argc, char** argv) {
         return 2;
     }
     o.progress = !noProgress;
+    o.plots = !noPlots;
     auto bad = [](const std::string& message) {
         std::fprintf(stderr, "idlepark simulate: %s\n", message.c_str());
         return 2;

@@ -37,7 +37,7 @@ struct SimulationOptions {
     std::filesystem::path tables;  // empty: the assets' own tables
     std::filesystem::path out = "simulation";
     std::filesystem::path assets = IDLEPARK_DEFAULT_ASSETS;
-    double step = 1.0 / 6.0;       // game seconds per frame
+    double step = 1.0 / 12.0;      // game seconds per frame
     bool progress = true;          // the progress bar, when stderr is a terminal
     bool plots = true;             // PNG plots and report.md besides the CSV files
 };
