@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -25,6 +26,8 @@ namespace {
 
 // A step ends this close to its target time: the app's step is a float, the sum a double.
 constexpr double kTimeSlack = 1e-6;
+// The largest wall clock move of one `clock` step, either way: ten years of seconds.
+constexpr double kMaxClockStep = 315360000;
 
 std::string_view Trim(std::string_view s) {
     const char* space = " \t\r\f\v";
@@ -155,8 +158,9 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         else p.error = fmt::format("screen takes the width and height in whole pixels, got \"{}\"", p.rest);
     } else if (p.word == "clock") {
         step.kind = K::Clock;
-        std::optional<double> s = p.OneNumber("the seconds to move the wall clock forward, e.g. +43200", true);
-        if (s && *s < 0) p.error = fmt::format("clock moves the wall clock forward only, got {}", p.rest);
+        std::optional<double> s = p.OneNumber("the seconds to move the wall clock, e.g. +43200 or -3600", true);
+        if (s && std::abs(*s) > kMaxClockStep)
+            p.error = fmt::format("clock moves the wall clock by at most {} s (ten years) either way, got {}", kMaxClockStep, p.rest);
         if (s) step.seconds = *s;
     } else if (p.word == "dev") {
         step.kind = K::Dev;
@@ -323,6 +327,21 @@ bool ScenarioRunner::ContinueTap(const ScenarioStep&) {
     return true;  // the release has been through a frame
 }
 
+bool ScenarioRunner::WriteJson(const ScenarioStep& step, std::string_view word, const nlohmann::ordered_json& json, int indent) {
+    constexpr auto kReplace = nlohmann::ordered_json::error_handler_t::replace;
+    if (step.text == "-") {
+        // One line on standard output (the browser's console in the web build).
+        std::string line = json.dump(-1, ' ', false, kReplace);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        return true;
+    }
+    std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
+    if (out) out << json.dump(indent, ' ', false, kReplace) << '\n';
+    if (!out) return Fail(step, fmt::format("{} {}: cannot write the file", word, step.text));
+    return true;
+}
+
 bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
     using K = ScenarioStep::Kind;
     const bool begin = phase_ == Phase::Begin;
@@ -412,18 +431,10 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
         if (!host_.SaveScreenshot(step.text, error)) return Fail(step, "screenshot " + step.text + ": " + error);
         return true;
     }
-    case K::Dump: {
-        std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
-        if (out) out << engine::Prefs::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-        if (!out) return Fail(step, fmt::format("dump {}: cannot write the file", step.text));
-        return true;
-    }
-    case K::Tree: {
-        std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
-        if (out) out << ObjectTree(engine).dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-        if (!out) return Fail(step, fmt::format("tree {}: cannot write the file", step.text));
-        return true;
-    }
+    case K::Dump:
+        return WriteJson(step, "dump", engine::Prefs::Dump(), 2);
+    case K::Tree:
+        return WriteJson(step, "tree", ObjectTree(engine), 1);
     case K::Quit:
         finished_ = true;
         return true;

@@ -3,14 +3,24 @@
 #include <CLI/CLI.hpp>
 
 #include "app/App.h"
+#include "platform/FrameLoop.h"
+#ifndef __EMSCRIPTEN__
 #include "app/Simulator.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
     if (argc > 1 && std::string_view(argv[1]) == "simulate") return app::RunSimulateCommand(argc - 1, argv + 1);
+#endif
     CLI::App cli{"idlepark: an idle animal-park game"};
     app::AppOptions options;
     app::AddAppOptions(cli, options);
     CLI11_PARSE(cli, argc, argv);
+    if (platform::FramesDrivenByBrowser()) {
+        // The browser runs the frames after main has returned: the app stays for them.
+        auto* game = new app::App(std::move(options));
+        return game->Run();
+    }
     app::App game(std::move(options));
     return game.Run();
 }

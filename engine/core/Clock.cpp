@@ -28,7 +28,7 @@ OffsetClock::OffsetClock(std::shared_ptr<ClockSource> base)
     : base_(base ? std::move(base) : std::make_shared<SystemClock>()) {}
 
 void OffsetClock::Advance(double seconds) {
-    if (seconds > 0) offsetMicros_ += std::int64_t(std::llround(seconds * 1e6));
+    if (std::isfinite(seconds)) offsetMicros_ += std::int64_t(std::llround(seconds * 1e6));
 }
 
 DateTime Clock::UtcNow() { return DateTime::FromUnixMicros(Source().UtcUnixMicros()); }

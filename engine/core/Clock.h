@@ -37,14 +37,14 @@ private:
     int offset_;
 };
 
-// Another clock moved forward by an offset that only grows: the wall clock a scripted run can
-// jump ahead (an incubating egg hatches without waiting twelve hours).
+// Another clock moved by an offset: the wall clock a scripted run can jump ahead (an incubating
+// egg hatches without waiting twelve hours) or set back (a device clock put back).
 class OffsetClock final : public ClockSource {
 public:
     explicit OffsetClock(std::shared_ptr<ClockSource> base);
     std::int64_t UtcUnixMicros() const override { return base_->UtcUnixMicros() + offsetMicros_; }
     int LocalOffsetSeconds(std::int64_t utcUnixMicros) const override { return base_->LocalOffsetSeconds(utcUnixMicros); }
-    // Moves the clock forward by `seconds` (negative values are ignored).
+    // Moves the clock by `seconds`, back when negative (values that are not finite are ignored).
     void Advance(double seconds);
     double offsetSeconds() const { return double(offsetMicros_) / 1e6; }
 

@@ -99,7 +99,8 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"screen 0 960\n", "s.txt:1: screen takes the width and height in whole pixels"},
         {"screen 540.5 960\n", "s.txt:1: screen takes the width and height in whole pixels"},
         {"wait 1\nscreen 540 960\n", "s.txt:2: screen must come before every step but now"},
-        {"clock -5\n", "s.txt:1: clock moves the wall clock forward only"},
+        {"clock -315360001\n", "s.txt:1: clock moves the wall clock by at most 315360000 s (ten years) either way"},
+        {"clock +4e8\n", "s.txt:1: clock moves the wall clock by at most"},
         {"clock ++5\n", "s.txt:1: clock takes the seconds"},
         {"screenshot\n", "s.txt:1: screenshot takes the PNG file"},
         {"dump   # where?\n", "s.txt:1: dump takes the JSON file"},
@@ -230,6 +231,8 @@ TEST_F(ScenarioRun, TapAndPressClickTheWidgetAndKeyBackIsSeenOnce) {
 TEST_F(ScenarioRun, ClockMovesTheWallClockTheGameReads) {
     Run("clock +43200\nclock 0.5\n");
     EXPECT_EQ(engine::Clock::UtcNow(), *engine::DateTime::FromParts(2024, 3, 2, 0, 0, 0, 500000));
+    Run("clock +43200\nclock 0.5\nclock -86400\n");
+    EXPECT_EQ(engine::Clock::UtcNow(), *engine::DateTime::FromParts(2024, 3, 1, 0, 0, 0, 500000)) << "back a day";
     runner.reset();
     EXPECT_EQ(dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source()), nullptr) << "the system clock is back once the runner ends";
 }
@@ -342,6 +345,14 @@ TEST_F(ScenarioRun, DumpWritesEveryPreferenceAsOneObject) {
     nlohmann::json state = nlohmann::json::parse(in);
     EXPECT_EQ(state, (nlohmann::json{{"Incubator", -1}, {"UserData", "{\"_gold\":120}"}}));
     EXPECT_EQ(host.shots, (std::vector<std::filesystem::path>{"shot.png"}));
+
+    // "-" is standard output, one line per step (how the web build's page reads it).
+    testing::internal::CaptureStdout();
+    Run("dump -\ndump -\n");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(runner->failed()) << runner->error();
+    const std::string line = "{\"Incubator\":-1,\"UserData\":\"{\\\"_gold\\\":120}\"}\n";
+    EXPECT_EQ(out, line + line);
 }
 
 TEST_F(ScenarioRun, TreeWritesEveryObjectWithItsStateAndScreenRectangle) {
