@@ -177,6 +177,7 @@ private:
         }
         if (engine::GameObject* popup = OpenPopup(engine)) {
             if (popup->name == "PopupBuild" && Shop(engine, t)) return;
+            if (popup->name == "PopupEgg" && BuyEgg(engine, t)) return;
             engine::GameObject* close = Find(engine, fmt::format("Canvas/Popups/{}/Close", popup->name));
             if (Active(close))
                 TapWidget(close);
@@ -184,7 +185,11 @@ private:
                 pending_.push_back({{.kind = engine::InputEvent::Kind::BackKey}});
             return;
         }
-        if (engine::GameObject* icon = TapIcon(engine)) {
+        if (engine::GameObject* icon = TapIcon(engine, t >= nextEgg_)) {
+            if (icon->transform()->parent()->gameObject()->name == "EggStandIcon") {
+                nextEgg_ = t + 30;
+                eggTried_ = false;
+            }
             TapWidget(icon);
             return;
         }
@@ -211,11 +216,15 @@ private:
         return top;
     }
 
-    static engine::GameObject* TapIcon(engine::Engine& engine) {
+    // The button of an icon that pays or gives when tapped: the animals' hearts, the gift, and
+    // (with `egg`) the egg stand's, which opens the egg popup or hatches a ready egg. The orca's
+    // offer of an ad is left alone.
+    static engine::GameObject* TapIcon(engine::Engine& engine, bool egg) {
         engine::GameObject* icons = Find(engine, "Canvas/Icons");
         if (!icons) return nullptr;
         for (const auto& icon : icons->children()) {
             if (!icon->activeInHierarchy()) continue;
+            if (icon->name != "Icon" && icon->name != "GiftIcon" && !(egg && icon->name == "EggStandIcon")) continue;
             for (const auto& part : icon->children())
                 if (part->name == "Button" && part->activeInHierarchy()) return part.get();
         }
@@ -274,6 +283,27 @@ private:
         return false;
     }
 
+    // In the egg popup: one try at buying the egg of the newest open habitat it can see and
+    // afford; false when it closes the popup.
+    bool BuyEgg(engine::Engine& engine, double t) {
+        if (eggTried_ || !last_) return false;
+        eggTried_ = true;
+        std::optional<engine::Rect> list = RectOf(Find(engine, "Canvas/Popups/PopupEgg/List"));
+        const double gold = ReadMoney(TextAt(engine, "Canvas/Main/Top/Coin/Amount")).value_or(0);
+        for (int k = kStages; k >= 1 && list; --k) {
+            if (last_->ground[size_t(k - 1)] < 1) continue;
+            const std::string row = fmt::format("Canvas/Popups/PopupEgg/List/Content/Egg{}", k);
+            engine::GameObject* buy = Find(engine, row + "/Buy");
+            std::optional<engine::Rect> r = RectOf(buy);
+            if (!Active(buy) || !r || !list->Contains(r->center()) || TextAt(engine, row + "/State") != "Buy") continue;
+            if (ReadMoney(TextAt(engine, row + "/Buy/Price")).value_or(1e300) > gold) continue;
+            TapWidget(buy);
+            nextAction_ = t + 0.5;
+            return true;
+        }
+        return false;
+    }
+
     // Reads the state: each new game minute becomes a timeline row, the balances' rises are
     // counted as earnings, and firsts are noted.
     void Note(engine::Engine& engine, double t) {
@@ -300,6 +330,10 @@ private:
             first(fmt::format("habitat{}_opened", i + 1), o.ground[size_t(i)] >= 1);
             first("first_build", o.ground[size_t(i)] > (*record_.startGround)[size_t(i)]);
         }
+        const int incubator = ZuData::Instance()->_incubator;
+        first("first_egg_bought", incubator >= 0 && lastIncubator_ < 0 && last_);
+        first("first_egg_hatched", incubator < 0 && lastIncubator_ >= 0);
+        lastIncubator_ = incubator;
         if (t >= nextPartsCheck_) {
             nextPartsCheck_ = t + 1.0;
             for (int i = 0; i < kStages; ++i)
@@ -319,6 +353,9 @@ private:
     double nextShop_ = 5;
     double nextPartsCheck_ = 0;
     bool titlePressed_ = false;
+    double nextEgg_ = 0;
+    bool eggTried_ = false;
+    int lastIncubator_ = -1;
     int scrolls_ = 0;
     int buys_ = 0;
     double frames_ = 0;
