@@ -1,9 +1,11 @@
 #include "popups/PopupManager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -29,6 +31,9 @@ IDLEPARK_REGISTER_COMPONENT_AS(Qo::PopupManager, "PopupManager", Qo_PopupManager
 namespace Qo {
 namespace {
 
+// The gap kept between a shrunk popup and the edge of the popup layer, in canvas units.
+constexpr float kFitMargin = 16.0f;
+
 // The drag threshold Show leaves the UI with, in pixels.
 constexpr int kShowDragThreshold = 5;
 
@@ -52,6 +57,43 @@ void PopupManager::Awake() {
 }
 
 void PopupManager::Start() { OnOffBackBlocker(false); }
+
+void PopupManager::Update() {
+    auto* layer = dynamic_cast<engine::RectTransform*>(ParentPopupGroup.Get());
+    if (!layer || layer->size() == fittedLayerSize) return;
+    FitOpenPopups();
+}
+
+void PopupManager::FitOpenPopups() {
+    for (const auto& entry : listOpenedPopupObject)
+        if (Popup* popup = entry.Get()) FitToLayer(*popup);
+}
+
+void PopupManager::FitToLayer(Popup& popup) {
+    auto* layer = dynamic_cast<engine::RectTransform*>(ParentPopupGroup.Get());
+    auto* own = dynamic_cast<engine::RectTransform*>(popup.transform());
+    if (!layer || !own) return;
+    fittedLayerSize = layer->size();
+    const engine::Rect area = layer->rect();
+    const engine::Rect box = own->rect();
+    const glm::vec2 at(own->localPosition);
+    // The largest scale s <= 1 at which at + s * box stays within `area` shrunk by `margin`.
+    auto largestScale = [&](float margin) {
+        float s = 1.0f;
+        const glm::vec2 lo(box.x, box.y), hi(box.x + box.width, box.y + box.height);
+        const glm::vec2 areaLo(area.x + margin, area.y + margin);
+        const glm::vec2 areaHi(area.x + area.width - margin, area.y + area.height - margin);
+        for (int axis = 0; axis < 2; ++axis) {
+            if (lo[axis] < 0.0f) s = std::min(s, (at[axis] - areaLo[axis]) / -lo[axis]);
+            if (hi[axis] > 0.0f) s = std::min(s, (areaHi[axis] - at[axis]) / hi[axis]);
+        }
+        return s;
+    };
+    float scale = largestScale(0.0f);
+    if (scale < 1.0f) scale = largestScale(kFitMargin);
+    scale = std::max(scale, 0.05f);
+    own->localScale = glm::vec3(scale, scale, own->localScale.z);
+}
 
 Popup* PopupManager::MakePopupCopy(const engine::GameObject& model) {
     engine::GameObject* copy = engine::Instantiate(model, ParentPopupGroup.Get());
@@ -101,6 +143,7 @@ Popup* PopupManager::Open(PopupType type, bool enableBackCloseButton, Popup::Act
     popup->EnableOverlapPopup = enableOverlapPopup;
     popup->DisableBackKey = disableBackKey;
     PlaceOnTop(*popup);
+    FitToLayer(*popup);
     popup->Open(type, std::move(actionEvent), std::move(actionNegativeEvent), std::move(actionCloseEvent), holdEventOK,
                 holdEventNegative);
     IsActive = true;
@@ -132,6 +175,7 @@ Popup* PopupManager::Show(PopupType type, const std::any& popupData, Popup::Popu
 
     popup->EnableOverlapPopup = true;
     PlaceOnTop(*popup);
+    FitToLayer(*popup);
     popup->Open(type);
     IsActive = true;
     PutBlockerBelow(*popup);

@@ -47,11 +47,18 @@ public:
     std::vector<engine::Ref<Popup>> listOpenedPopupObject;  // first opened first, the current popup last
     engine::Ref<engine::CanvasScaler> popupCanvasScaler;    // toggled so that it re-applies its scaling
 
+private:
+    glm::vec2 fittedLayerSize{0.0f};  // the popup layer's size the open popups were last fitted to
+
+public:
+
     // Copies the registry template under this object and takes its registry, then registers
     // as the class-wide instance.
     void Awake() override;
     // Hides the back blocker.
     void Start() override;
+    // Refits the open popups when the popup layer's size has changed (a resized window).
+    void Update() override;
 
     // Opens a popup of `type` on top of the open ones and returns it, or returns the current
     // popup unchanged when it is already of `type`. nullptr when the kind has no template or
@@ -102,6 +109,11 @@ private:
     // Moves the back blocker directly below `popup` in the child order.
     void PutBlockerBelow(const Popup& popup);
     void RefreshCanvasScaler();
+    // Scales `popup` down uniformly (never up) so that its rect lies within the popup layer,
+    // with a small margin; a popup that already fits keeps scale 1. Works on the root's scale,
+    // which the opening punch swings around once it starts.
+    void FitToLayer(Popup& popup);
+    void FitOpenPopups();
     // Nothing open: blocker hidden, fog on, no current popup.
     void ReturnToIdle();
 };
