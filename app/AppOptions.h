@@ -25,6 +25,7 @@ struct AppOptions {
     std::filesystem::path script;                  // empty: none; else steps run against the game
     std::filesystem::path record;                  // empty: none; else the session is written there as a script
     std::string ads;                               // overrides of the ad simulator ("fill=0.5,load=2")
+    bool summary = true;                           // headless: the summary line at the end
 };
 
 // The frame a screenshot is taken at when --frames is not given.
