@@ -90,6 +90,14 @@ bool App::PrepareData() {
         std::fprintf(stderr, "idlepark: %s\n", dir.error.c_str());
         return false;
     }
+    // Before anything reads the store: a second copy on the folder would overwrite the
+    // first one's progress key by key.
+    engine::DataDirectoryLock::Result lock = engine::DataDirectoryLock::Acquire(dir.path);
+    if (!lock) {
+        std::fprintf(stderr, "idlepark: %s\n", lock.error.c_str());
+        return false;
+    }
+    dataLock_ = std::move(lock.lock);
     engine::SqlitePrefs::OpenResult prefs = engine::SqlitePrefs::Open(dir.path / engine::SqlitePrefs::kFileName);
     if (!prefs) {
         std::fprintf(stderr, "idlepark: %s\n", prefs.error.c_str());
@@ -141,6 +149,7 @@ void App::Finish() {
     window_ = nullptr;
     engine::Prefs::SetBackend(nullptr);
     sdk::analytics::Analytics::SetDatabasePath({});
+    dataLock_ = engine::DataDirectoryLock();  // the store is closed: another copy may start
 }
 
 void App::PrintSummary(double gameSeconds) const {

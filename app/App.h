@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/DataDirectoryLock.h"
+
 #include "app/AppOptions.h"
 #include "app/ScenarioRunner.h"
 #include "engine/input/InputEvent.h"
@@ -33,7 +35,8 @@ namespace app {
 enum ExitCode : int {
     kExitOk = 0,
     kExitError = 1,      // the scene, a script, the data folder or the preference store failed
-    kExitNoDisplay = 2,  // no window could be opened
+    kExitUsage = 2,      // the command line or a file it names was refused; nothing was changed
+    kExitNoDisplay = 3,  // no window could be opened
 };
 
 // The app is the host of the --script runner (app/ScenarioRunner.h), which runs before the
@@ -75,6 +78,7 @@ private:
     void PrintSummary(double gameSeconds) const;
 
     AppOptions options_;
+    engine::DataDirectoryLock dataLock_;  // held from PrepareData until the run ends
     std::vector<FrameHook> hooks_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScenarioRunner> script_;

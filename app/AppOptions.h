@@ -25,6 +25,9 @@ struct AppOptions {
     std::filesystem::path script;                  // empty: none; else steps run against the game
 };
 
+// The longest headless run --seconds asks for: a year of game time.
+inline constexpr double kMaxHeadlessSeconds = 365.0 * 24 * 3600;
+
 // The frame a screenshot is taken at when --frames is not given.
 inline constexpr int kDefaultScreenshotFrames = 10;
 

@@ -103,6 +103,9 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         step.kind = K::Clock;
         std::optional<double> s = p.OneNumber("the seconds to move the wall clock forward, e.g. +43200", true);
         if (s && *s < 0) p.error = fmt::format("clock moves the wall clock forward only, got {}", p.rest);
+        else if (s && *s > engine::OffsetClock::kMaxOffsetSeconds)
+            p.error = fmt::format("clock moves the wall clock at most {:.0f} seconds (a hundred years), got {}",
+                                  engine::OffsetClock::kMaxOffsetSeconds, p.rest);
         if (s) step.seconds = *s;
     } else if (p.word == "screenshot") {
         step.kind = K::Screenshot;

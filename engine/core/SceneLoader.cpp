@@ -281,7 +281,9 @@ public:
     }
 
     void CopyFields() {
-        for (auto& [s, d] : pairs_) {
+        for (const auto& pair : pairs_) {
+            Component* s = pair.first;
+            Component* d = pair.second;
             const TypeInfo* info = s->GetTypeInfo();
             if (!info) continue;
             info->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {

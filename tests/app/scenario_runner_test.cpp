@@ -82,6 +82,7 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"key escape\n", "s.txt:1: key takes the key's name (back), got \"escape\""},
         {"clock -5\n", "s.txt:1: clock moves the wall clock forward only"},
         {"clock ++5\n", "s.txt:1: clock takes the seconds"},
+        {"clock 1e300\n", "s.txt:1: clock moves the wall clock at most"},
         {"screenshot\n", "s.txt:1: screenshot takes the PNG file"},
         {"dump   # where?\n", "s.txt:1: dump takes the JSON file"},
         {"quit now\n", "s.txt:1: quit takes nothing, got \"now\""},
