@@ -16,6 +16,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/RenderService.h"
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
@@ -182,7 +183,35 @@ int App::RunHeadless() {
     return exitCode_;
 }
 
+// What a windowed run holds between frames. The members are declared in the order they
+// must be built; the engine (EngineGuard in RunWindowed) goes before all of them.
+struct App::WindowedRun {
+    std::unique_ptr<platform::Window> window;
+    platform::FontLibrary fonts;
+    std::unique_ptr<platform::GlRenderer> renderer;
+    platform::SdlAudioDevice::OpenResult audio;
+    std::unique_ptr<platform::EventPump> pump;
+    bool screenshot = false;
+    std::int64_t lastFrame = 0;  // 0: until the window closes
+    bool paused = false;
+    Clock::time_point last;
+    double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
+};
+
 int App::RunWindowed() {
+    WindowedRun run;
+    if (int failed = OpenWindow(run); failed != kExitOk) return failed;
+    if (!PrepareData()) return kExitError;
+    EngineGuard guard{engine_};
+    AttachWindow(run);
+    if (!LoadScene()) return kExitError;
+    run.last = Clock::now();
+    while (WindowFrame(run)) {}
+    if (options_.stats && frame_ > 1) PrintFrameStats(run);
+    return exitCode_;
+}
+
+int App::OpenWindow(WindowedRun& run) {
     platform::WindowConfig config;
     platform::Window::OpenResult opened = platform::Window::Open(config);
     if (!opened) {
@@ -190,87 +219,99 @@ int App::RunWindowed() {
                      opened.error.c_str());
         return kExitNoDisplay;
     }
-    platform::Window& window = *opened.window;
-    window_ = &window;
-    platform::FontLibrary fonts;
+    run.window = std::move(opened.window);
+    window_ = run.window.get();
     std::string error;
-    std::unique_ptr<platform::GlRenderer> renderer = platform::GlRenderer::Create(window.dialect(), &fonts, error);
-    if (!renderer) {
-        std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", window.description().c_str(), error.c_str());
+    run.renderer = platform::GlRenderer::Create(run.window->dialect(), &run.fonts, error);
+    if (!run.renderer) {
+        std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", run.window->description().c_str(), error.c_str());
         return kExitNoDisplay;
     }
-    platform::SdlAudioDevice::OpenResult audio = platform::SdlAudioDevice::Open();
-    if (!audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", audio.error);
+    run.audio = platform::SdlAudioDevice::Open();
+    if (!run.audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", run.audio.error);
+    return kExitOk;
+}
 
-    if (!PrepareData()) return kExitError;
-    EngineGuard guard{engine_};
+void App::AttachWindow(WindowedRun& run) {
+    platform::Window& window = *run.window;
     glm::ivec2 pixels = window.drawableSize();
     engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
     auto& render = engine_->Get<engine::RenderService>();
-    render.AttachRenderer(renderer.get());
-    render.SetTextMeasurer(&fonts);
-    if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
-    engine_->Get<engine::Input>().setTouchSupported(window.touchScreen());
-    if (!LoadScene()) return kExitError;
+    render.AttachRenderer(run.renderer.get());
+    render.SetTextMeasurer(&run.fonts);
+    if (run.audio) engine_->Get<engine::AudioService>().SetDevice(run.audio.device.get());
+    engine::Input::SetTouchSupported(window.touchScreen());
+    run.pump = std::make_unique<platform::EventPump>(window);
+    run.screenshot = !options_.screenshot.empty();
+    run.lastFrame = options_.frames > 0 ? options_.frames : run.screenshot ? kDefaultScreenshotFrames : 0;
+}
 
-    platform::EventPump pump(window);
-    const bool screenshot = !options_.screenshot.empty();
-    const std::int64_t lastFrame = options_.frames > 0 ? options_.frames : screenshot ? kDefaultScreenshotFrames : 0;
+bool App::WindowFrame(WindowedRun& run) {
+    platform::Window& window = *run.window;
+    platform::EventPump::Result events = run.pump->Poll([this](const engine::InputEvent& ev) { FeedInput(ev); });
+    if (events.quit) return false;
+    if (events.resized) {
+        glm::ivec2 pixels = window.drawableSize();
+        engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
+    }
+    if (window.minimized()) {
+        SetPaused(run, true);
+        run.pump->Wait(250);
+        run.last = Clock::now();  // the game does not jump ahead by the time spent away
+        return true;
+    }
+    SetPaused(run, false);
+
+    Clock::time_point start = Clock::now();
+    double dt = frame_ == 0 ? kFixedStep : std::chrono::duration<double>(start - run.last).count();
+    run.last = start;
+    if (!RunHooks()) return false;
+    engine_->Tick(float(dt * double(options_.timeScale)));
+    Clock::time_point ticked = Clock::now();
+    ++frame_;
+    if (run.screenshot && frame_ == run.lastFrame) {
+        SaveWindowScreenshot(window);
+        return false;
+    }
+    window.Present();
+    Clock::time_point end = Clock::now();
+    CountFrameTime(run, start, ticked, end);
+    if (quit_ || (run.lastFrame > 0 && frame_ >= run.lastFrame)) return false;
     const auto cap = std::chrono::microseconds(16667);  // 60 Hz where vsync is missing
-    double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
-    bool paused = false;
-    Clock::time_point last = Clock::now();
-    while (true) {
-        platform::EventPump::Result events = pump.Poll([this](const engine::InputEvent& ev) { FeedInput(ev); });
-        if (events.quit) break;
-        if (events.resized) {
-            pixels = window.drawableSize();
-            engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
-        }
-        if (window.minimized()) {
-            if (audio && !paused) audio.device->SetPaused(true);
-            paused = true;
-            pump.Wait(250);
-            last = Clock::now();  // the game does not jump ahead by the time spent away
-            continue;
-        }
-        if (paused && audio) audio.device->SetPaused(false);
-        paused = false;
-        Clock::time_point start = Clock::now();
-        double dt = frame_ == 0 ? kFixedStep : std::chrono::duration<double>(start - last).count();
-        last = start;
-        if (!RunHooks()) break;
-        engine_->Tick(float(dt * double(options_.timeScale)));
-        Clock::time_point ticked = Clock::now();
-        ++frame_;
-        if (screenshot && frame_ == lastFrame) {
-            std::string saveError;
-            if (!platform::SavePng(window.ReadFrame(), options_.screenshot.string(), saveError)) {
-                std::fprintf(stderr, "idlepark: %s\n", saveError.c_str());
-                exitCode_ = kExitError;
-            }
-            break;
-        }
-        window.Present();
-        Clock::time_point end = Clock::now();
-        if (frame_ == 1 && options_.stats) {
-            std::printf("idlepark: first frame presented after %.1f ms\n", Milliseconds(end - g_processStart));
-            std::fflush(stdout);
-        } else {
-            busyMs += Milliseconds(end - start);
-            tickMs += Milliseconds(ticked - start);
-        }
-        if (quit_ || (lastFrame > 0 && frame_ >= lastFrame)) break;
-        if (!window.vsync() && end - start < cap) std::this_thread::sleep_for(cap - (end - start));
+    if (!window.vsync() && end - start < cap) std::this_thread::sleep_for(cap - (end - start));
+    return true;
+}
+
+void App::SetPaused(WindowedRun& run, bool paused) {
+    if (run.paused == paused) return;
+    run.paused = paused;
+    if (run.audio) run.audio.device->SetPaused(paused);
+}
+
+void App::SaveWindowScreenshot(platform::Window& window) {
+    std::string error;
+    if (!platform::SavePng(window.ReadFrame(), options_.screenshot.string(), error)) {
+        std::fprintf(stderr, "idlepark: %s\n", error.c_str());
+        exitCode_ = kExitError;
     }
-    if (options_.stats && frame_ > 1) {
-        const platform::RenderStats& last = renderer->lastFrame();
-        std::printf("idlepark: %lld frames, mean frame %.3f ms, of which tick and draw %.3f ms; last frame %d meshes, %d particles, "
-                    "%d quads, %d glyphs in %d draw calls (%s)\n",
-                    static_cast<long long>(frame_), busyMs / double(frame_ - 1), tickMs / double(frame_ - 1), last.meshes, last.particles,
-                    last.uiQuads, last.glyphs, last.drawCalls, window.description().c_str());
+}
+
+void App::CountFrameTime(WindowedRun& run, Clock::time_point start, Clock::time_point ticked, Clock::time_point end) {
+    if (frame_ == 1 && options_.stats) {
+        std::printf("idlepark: first frame presented after %.1f ms\n", Milliseconds(end - g_processStart));
+        std::fflush(stdout);
+        return;
     }
-    return exitCode_;
+    run.busyMs += Milliseconds(end - start);
+    run.tickMs += Milliseconds(ticked - start);
+}
+
+void App::PrintFrameStats(const WindowedRun& run) const {
+    const platform::RenderStats& drawn = run.renderer->lastFrame();
+    std::printf("idlepark: %lld frames, mean frame %.3f ms, of which tick and draw %.3f ms; last frame %d meshes, %d particles, "
+                "%d quads, %d glyphs in %d draw calls (%s)\n",
+                static_cast<long long>(frame_), run.busyMs / double(frame_ - 1), run.tickMs / double(frame_ - 1), drawn.meshes,
+                drawn.particles, drawn.uiQuads, drawn.glyphs, drawn.drawCalls, run.window->description().c_str());
 }
 
 }  // namespace app

@@ -69,7 +69,18 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // A windowed run: open the window, its renderer and sound; prepare the data; attach them
+    // to the engine; load the scene; then one WindowFrame after another until it returns false.
+    struct WindowedRun;
     int RunWindowed();
+    int OpenWindow(WindowedRun& run);  // kExitOk, or the exit status of what failed
+    void AttachWindow(WindowedRun& run);
+    // One frame: events, hooks, tick, present, pacing. False when the run ends.
+    bool WindowFrame(WindowedRun& run);
+    void SetPaused(WindowedRun& run, bool paused);
+    void SaveWindowScreenshot(platform::Window& window);
+    void CountFrameTime(WindowedRun& run, Clock::time_point start, Clock::time_point ticked, Clock::time_point end);
+    void PrintFrameStats(const WindowedRun& run) const;
     int RunHeadless();
     bool PrepareData();
     bool LoadScene();

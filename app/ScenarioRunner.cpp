@@ -6,11 +6,16 @@
 #include <sstream>
 #include <system_error>
 
+#include <cxxabi.h>
+
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/Text.h"
 #include "engine/prefs/Prefs.h"
 
 namespace app {
@@ -113,11 +118,14 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
     } else if (p.word == "dump") {
         step.kind = K::Dump;
         if (p.Rest("the JSON file to write")) step.text = std::string(p.rest);
+    } else if (p.word == "tree") {
+        step.kind = K::Tree;
+        if (p.Rest("the JSON file to write")) step.text = std::string(p.rest);
     } else if (p.word == "quit") {
         step.kind = K::Quit;
         p.NoArgs();
     } else {
-        p.error = fmt::format("unknown step \"{}\" (steps: wait, tap, press, key, clock, screenshot, dump, quit)", p.word);
+        p.error = fmt::format("unknown step \"{}\" (steps: wait, tap, press, key, clock, screenshot, dump, tree, quit)", p.word);
     }
     if (!p.error.empty()) {
         error = std::move(p.error);
@@ -126,7 +134,49 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
     return step;
 }
 
+std::string ComponentTypeName(const engine::Component& c) {
+    if (const engine::TypeInfo* info = c.GetTypeInfo()) return info->name;
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+}
+
+// A float as the double with the float's shortest digits, so 60.4f is written 60.4.
+double ShortDecimal(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    double d = v;
+    if (ec == std::errc{}) std::from_chars(buf, end, d);
+    return d;
+}
+
+void AddObjectEntries(const engine::GameObject& go, nlohmann::ordered_json& out) {
+    nlohmann::ordered_json entry;
+    entry["path"] = go.Path();
+    entry["active"] = go.activeInHierarchy();
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (const auto& c : go.components()) components.push_back(ComponentTypeName(*c));
+    entry["components"] = std::move(components);
+    const glm::vec3 p = go.transform()->position();
+    entry["position"] = {ShortDecimal(p.x), ShortDecimal(p.y), ShortDecimal(p.z)};
+    if (auto* rect = dynamic_cast<const engine::RectTransform*>(go.transform())) {
+        const engine::Rect r = rect->ScreenRect();
+        entry["rect"] = {{"x", ShortDecimal(r.x)}, {"y", ShortDecimal(r.y)}, {"width", ShortDecimal(r.width)}, {"height", ShortDecimal(r.height)}};
+    }
+    if (const auto* text = go.GetComponent<engine::Text>()) entry["text"] = text->text;
+    out.push_back(std::move(entry));
+    for (const auto& child : go.children()) AddObjectEntries(*child, out);
+}
+
 }  // namespace
+
+nlohmann::ordered_json ObjectTree(engine::Engine& engine) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const engine::Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+        for (const auto& root : scene->roots()) AddObjectEntries(*root, out);
+    return out;
+}
 
 ScenarioParse ScenarioRunner::Parse(std::string_view text, std::string fileName) {
     ScenarioParse result;
@@ -242,6 +292,12 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
         std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
         if (out) out << engine::Prefs::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         if (!out) return Fail(step, fmt::format("dump {}: cannot write the file", step.text));
+        return true;
+    }
+    case K::Tree: {
+        std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
+        if (out) out << ObjectTree(engine).dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        if (!out) return Fail(step, fmt::format("tree {}: cannot write the file", step.text));
         return true;
     }
     case K::Quit:

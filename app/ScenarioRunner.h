@@ -8,6 +8,7 @@
 //   clock +43200           move the wall clock forward by that many seconds
 //   screenshot shot.png    write the current frame as PNG (needs a renderer)
 //   dump state.json        write every preference key with its stored value as one JSON object
+//   tree objects.json      write the scene's object tree as JSON (see ObjectTree below)
 //   quit                   end the run (so does the end of the script)
 //
 // The whole script is read before the game starts, so a misspelt step fails at once. The steps
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
 #include "engine/input/InputEvent.h"
@@ -36,12 +38,12 @@ class GameObject;
 namespace app {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Tap, Press, Key, Clock, Screenshot, Dump, Quit };
+    enum class Kind { Wait, Tap, Press, Key, Clock, Screenshot, Dump, Tree, Quit };
     Kind kind = Kind::Quit;
     int line = 0;         // 1-based line of the script
     double seconds = 0;   // Wait: game time; Clock: wall-clock seconds forward
     glm::vec2 point{0};   // Tap: screen pixels
-    std::string text;     // Press: object path; Key: key name; Screenshot, Dump: file
+    std::string text;     // Press: object path; Key: key name; Screenshot, Dump, Tree: file
 };
 
 struct ScenarioScript {
@@ -66,6 +68,19 @@ public:
     // renderer, or the file cannot be written).
     virtual bool SaveScreenshot(const std::filesystem::path& file, std::string& error) = 0;
 };
+
+// The object tree as the `tree` step writes it: an array with one entry per object, the active
+// scene's objects first and then those that survive scene changes, each parent before its
+// children in hierarchy order, inactive objects included:
+//
+//   {"path": "Canvas/Main/Shop", "active": true, "components": ["Image", "Button"],
+//    "position": [x, y, z], "rect": {"x": .., "y": .., "width": .., "height": ..}, "text": ".."}
+//
+// `active` is whether the object is active in the hierarchy; `components` are the registered
+// type names (a demangled C++ name for an unregistered type); `position` is the world position
+// (screen pixels under a screen canvas). `rect` (the screen rectangle in pixels, origin bottom
+// left) is there for objects with a RectTransform, `text` for objects with a Text.
+nlohmann::ordered_json ObjectTree(engine::Engine& engine);
 
 class ScenarioRunner {
 public:

@@ -1,5 +1,7 @@
 #include "engine/anim/ParticleSystem.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -225,13 +227,13 @@ void FieldCodec<ParticleShape>::Load(ParticleShape& m, const Json& v, LoadContex
     else throw SetupError("expected a shape (cone, hemisphere, sphere), got " + v.dump());
 }
 
-Json FieldCodec<ParticleShape>::Dump(const ParticleShape& m, DumpContext&) {
+void FieldCodec<ParticleShape>::Dump(const ParticleShape& m, Json& out, DumpContext&) {
     switch (m) {
-        case ParticleShape::Hemisphere: return "hemisphere";
-        case ParticleShape::Sphere: return "sphere";
+        case ParticleShape::Hemisphere: out = "hemisphere"; return;
+        case ParticleShape::Sphere: out = "sphere"; return;
         case ParticleShape::Cone: break;
     }
-    return "cone";
+    out = "cone";
 }
 
 void FieldCodec<ParticleSpace>::Load(ParticleSpace& m, const Json& v, LoadContext&) {
@@ -241,8 +243,8 @@ void FieldCodec<ParticleSpace>::Load(ParticleSpace& m, const Json& v, LoadContex
     else throw SetupError("expected a simulation space (local, world), got " + v.dump());
 }
 
-Json FieldCodec<ParticleSpace>::Dump(const ParticleSpace& m, DumpContext&) {
-    return m == ParticleSpace::World ? "world" : "local";
+void FieldCodec<ParticleSpace>::Dump(const ParticleSpace& m, Json& out, DumpContext&) {
+    out = m == ParticleSpace::World ? "world" : "local";
 }
 
 IDLEPARK_REGISTER_COMPONENT(ParticleSystem, Behaviour) {

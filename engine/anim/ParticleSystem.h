@@ -115,12 +115,12 @@ private:
 template <>
 struct FieldCodec<ParticleShape> : SimpleCodec<ParticleShape> {
     static void Load(ParticleShape& m, const Json& v, LoadContext&);
-    static Json Dump(const ParticleShape& m, DumpContext&);
+    static void Dump(const ParticleShape& m, Json& out, DumpContext&);
 };
 template <>
 struct FieldCodec<ParticleSpace> : SimpleCodec<ParticleSpace> {
     static void Load(ParticleSpace& m, const Json& v, LoadContext&);
-    static Json Dump(const ParticleSpace& m, DumpContext&);
+    static void Dump(const ParticleSpace& m, Json& out, DumpContext&);
 };
 
 }  // namespace engine

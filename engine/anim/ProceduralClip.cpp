@@ -1,5 +1,7 @@
 #include "engine/anim/ProceduralClip.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

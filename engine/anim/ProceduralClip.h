@@ -42,7 +42,7 @@ struct ProceduralClip {
 template <>
 struct FieldCodec<ClipShape> : SimpleCodec<ClipShape> {
     static void Load(ClipShape& m, const Json& v, LoadContext&);
-    static Json Dump(const ClipShape& m, DumpContext&) { return ProceduralClip::ShapeName(m); }
+    static void Dump(const ClipShape& m, Json& out, DumpContext&) { codec::SetString(out, ProceduralClip::ShapeName(m)); }
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLifecycle.h"
 
 #include <algorithm>
 #include <cassert>
@@ -497,7 +498,9 @@ double Time::timeAsDouble() { return Engine::Current().time().time; }
 float Time::unscaledTime() { return float(Engine::Current().time().unscaledTime); }
 float Time::realtimeSinceStartup() { return float(Engine::Current().time().realtimeSinceStartup); }
 float Time::timeScale() { return Engine::Current().time().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Current().mutableTime().timeScale = std::max(0.0f, scale); }
+void Time::SetTimeScale(float scale) { Engine::Current().time_.timeScale = std::max(0.0f, scale); }
+float Time::maximumDeltaTime() { return Engine::Current().time().maximumDeltaTime; }
+void Time::SetMaximumDeltaTime(float seconds) { Engine::Current().time_.maximumDeltaTime = std::max(0.0f, seconds); }
 std::int64_t Time::frameCount() { return Engine::Current().time().frameCount; }
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) { return Engine::Current().Instantiate(original, parent); }

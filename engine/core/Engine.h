@@ -47,16 +47,8 @@ struct TimeState {
     std::int64_t frameCount = 0;
 };
 
-struct RoutineTask {
-    std::uint64_t id = 0;
-    Coroutine root;
-    Coroutine::Handle current;
-    RoutineWait wait;
-    Ref<Behaviour> owner;
-    bool done = false;
-    bool cancelled = false;
-    bool running = false;
-};
+struct RoutineTask;
+struct EngineLifecycle;
 
 class Engine {
 public:
@@ -71,7 +63,6 @@ public:
     // One frame of `dt` seconds of real time.
     void Tick(float dt);
     const TimeState& time() const { return time_; }
-    TimeState& mutableTime() { return time_; }
 
     // Services -------------------------------------------------------------------------
     template <class T>
@@ -121,22 +112,22 @@ public:
     void StopRoutinesOf(const Behaviour& owner);
     int RunningRoutineCount() const;
 
-    // Hooks, used by GameObject/Behaviour ----------------------------------------------
-    void Activate(GameObject& go);    // go became active in hierarchy
-    void Deactivate(GameObject& go);  // go stopped being active in hierarchy
-    void EnableBehaviour(Behaviour& b);
-    void DisableBehaviour(Behaviour& b);
-    void AwakeAndEnable(Behaviour& b);
-
     // Called for every phase, after the engine's own work of that phase.
     void AddPhaseHook(TickPhase phase, std::function<void()> hook);
 
     // Grows whenever objects, components, parents, sibling order, active or enabled flags
     // change; per-frame walks cache what they find against it.
     std::uint64_t structureVersion() const { return structureVersion_; }
-    void MarkStructureChanged() { ++structureVersion_; }
 
 private:
+    friend struct EngineLifecycle;   // the object model's calls: engine/core/EngineLifecycle.h
+    friend struct Time;
+    void Activate(GameObject& go);
+    void Deactivate(GameObject& go);
+    void EnableBehaviour(Behaviour& b);
+    void DisableBehaviour(Behaviour& b);
+    void AwakeAndEnable(Behaviour& b);
+    void MarkStructureChanged() { ++structureVersion_; }
     void RunStarts();
     void RunUpdates();
     void ResumeRoutines(bool endOfFrame);
@@ -176,6 +167,9 @@ struct Time {
     static float realtimeSinceStartup();
     static float timeScale();
     static void SetTimeScale(float scale);
+    // The longest step a frame advances game time by; longer real steps are clamped to it.
+    static float maximumDeltaTime();
+    static void SetMaximumDeltaTime(float seconds);
     static std::int64_t frameCount();
 };
 

@@ -1,6 +1,6 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineLifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/TypeRegistry.h"
@@ -45,16 +45,16 @@ void GameObject::SetActive(bool active) {
     bool now = isLive() && activeInHierarchy();
     Engine* e = Engine::CurrentOrNull();
     if (!e) return;
-    if (isLive()) e->MarkStructureChanged();
-    if (!was && now) e->Activate(*this);
-    else if (was && !now) e->Deactivate(*this);
+    if (isLive()) EngineLifecycle::MarkStructureChanged(*e);
+    if (!was && now) EngineLifecycle::Activate(*e, *this);
+    else if (was && !now) EngineLifecycle::Deactivate(*e, *this);
 }
 
 Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
-    if (Engine* e = Engine::CurrentOrNull(); e && isLive()) e->MarkStructureChanged();
+    if (Engine* e = Engine::CurrentOrNull(); e && isLive()) EngineLifecycle::MarkStructureChanged(*e);
     return raw;
 }
 
@@ -77,7 +77,7 @@ namespace detail {
 void OnComponentAdded(GameObject& go, Component& c) {
     Behaviour* b = c.AsBehaviour();
     if (!b || !go.isLive() || !go.activeInHierarchy()) return;
-    Engine::Current().AwakeAndEnable(*b);
+    EngineLifecycle::AwakeAndEnable(Engine::Current(), *b);
 }
 }  // namespace detail
 
@@ -93,9 +93,9 @@ void Behaviour::SetEnabled(bool enabled) {
     GameObject* go = gameObject();
     if (!go || !go->isLive() || !go->activeInHierarchy()) return;
     Engine& e = Engine::Current();
-    e.MarkStructureChanged();
-    if (enabled) e.EnableBehaviour(*this);
-    else e.DisableBehaviour(*this);
+    EngineLifecycle::MarkStructureChanged(e);
+    if (enabled) EngineLifecycle::EnableBehaviour(e, *this);
+    else EngineLifecycle::DisableBehaviour(e, *this);
 }
 
 bool Behaviour::isActiveAndEnabled() const {

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
@@ -324,7 +326,7 @@ Json DumpNode(const GameObject& go, TreeDump& ctx) {
         Json fields = Json::object();
         if (info) {
             info->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {
-                fields[f.name] = f.dump(owner.fromComponent(const_cast<Component*>(c)), ctx);
+                f.dump(owner.fromComponent(const_cast<Component*>(c)), fields[f.name], ctx);
             });
         }
         if (i == 0) {

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineLifecycle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -96,9 +96,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     bool nowActive = go->activeInHierarchy() && go->isLive();
     if (Engine* e = Engine::CurrentOrNull()) {
-        e->MarkStructureChanged();
-        if (!wasActive && nowActive) e->Activate(*go);
-        else if (wasActive && !nowActive) e->Deactivate(*go);
+        EngineLifecycle::MarkStructureChanged(*e);
+        if (!wasActive && nowActive) EngineLifecycle::Activate(*e, *go);
+        else if (wasActive && !nowActive) EngineLifecycle::Deactivate(*e, *go);
     }
 }
 
@@ -133,7 +133,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[size_t(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + index, std::move(owned));
-    if (Engine* e = Engine::CurrentOrNull()) e->MarkStructureChanged();
+    if (Engine* e = Engine::CurrentOrNull()) EngineLifecycle::MarkStructureChanged(*e);
 }
 
 void Transform::SetAsLastSibling() {

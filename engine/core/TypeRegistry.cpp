@@ -4,6 +4,10 @@
 #include <deque>
 #include <unordered_map>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
@@ -40,21 +44,86 @@ namespace codec {
 void Fail(const std::string& expected, const Json& got) {
     throw SetupError("expected " + expected + ", got " + Describe(got));
 }
+bool Boolean(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number_integer()) return v.get<int>() != 0;
+    Fail("a boolean", v);
+}
+std::int64_t Integer(const Json& v, const char* expected) {
+    if (!v.is_number_integer()) Fail(expected, v);
+    return v.get<std::int64_t>();
+}
 float Number(const Json& v) {
     if (!v.is_number()) Fail("a number", v);
     return v.get<float>();
 }
+std::string String(const Json& v) {
+    if (!v.is_string()) Fail("a string", v);
+    return v.get<std::string>();
+}
+std::string Reference(const Json& v) {
+    if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return {};
+    if (!v.is_string()) Fail("a reference (\"@path\" or \"#asset\")", v);
+    std::string ref = v.get<std::string>();
+    if (ref.front() != '@' && ref.front() != '#') Fail("a reference (\"@path\" or \"#asset\")", v);
+    return ref;
+}
+size_t ArraySize(const Json& v) {
+    if (!v.is_array()) Fail("an array", v);
+    return v.size();
+}
+const Json& Element(const Json& array, size_t i) { return array[i]; }
+void ForEachMember(const Json& v, const std::function<void(const std::string&, const Json&)>& fn) {
+    if (!v.is_object()) Fail("an object", v);
+    for (auto it = v.begin(); it != v.end(); ++it) fn(it.key(), it.value());
+}
+
+void SetNull(Json& out) { out = nullptr; }
+void SetBoolean(Json& out, bool b) { out = b; }
+void SetInteger(Json& out, std::int64_t n) { out = n; }
+void SetUnsigned(Json& out, std::uint64_t n) { out = n; }
+void SetNumber(Json& out, double n) { out = n; }
+void SetString(Json& out, const std::string& s) { out = s; }
+void SetArray(Json& out) { out = Json::array(); }
+Json& Append(Json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+void SetObject(Json& out) { out = Json::object(); }
+Json& Member(Json& object, const std::string& key) { return object[key]; }
 }  // namespace codec
+
+namespace {
+template <int N>
+glm::vec<N, float> VecFrom(const Json& v) {
+    if (!v.is_array() || v.size() != N) codec::Fail("an array of " + std::to_string(N) + " numbers", v);
+    glm::vec<N, float> out;
+    for (int i = 0; i < N; ++i) out[i] = codec::Number(v[size_t(i)]);
+    return out;
+}
+template <int N>
+void VecTo(const glm::vec<N, float>& v, Json& out) {
+    out = Json::array();
+    for (int i = 0; i < N; ++i) out.push_back(v[i]);
+}
+}  // namespace
+
+void FieldCodec<glm::vec2>::Load(glm::vec2& m, const Json& v, LoadContext&) { m = VecFrom<2>(v); }
+void FieldCodec<glm::vec2>::Dump(const glm::vec2& m, Json& out, DumpContext&) { VecTo<2>(m, out); }
+void FieldCodec<glm::vec3>::Load(glm::vec3& m, const Json& v, LoadContext&) { m = VecFrom<3>(v); }
+void FieldCodec<glm::vec3>::Dump(const glm::vec3& m, Json& out, DumpContext&) { VecTo<3>(m, out); }
+void FieldCodec<glm::vec4>::Load(glm::vec4& m, const Json& v, LoadContext&) { m = VecFrom<4>(v); }
+void FieldCodec<glm::vec4>::Dump(const glm::vec4& m, Json& out, DumpContext&) { VecTo<4>(m, out); }
 
 void FieldCodec<glm::quat>::Load(glm::quat& m, const Json& v, LoadContext&) {
     if (v.is_array() && v.size() == 4) {
         m = glm::quat(codec::Number(v[3]), codec::Number(v[0]), codec::Number(v[1]), codec::Number(v[2]));
         return;
     }
-    m = QuatFromEuler(codec::Vec<3>(v));
+    m = QuatFromEuler(VecFrom<3>(v));
 }
 
-Json FieldCodec<glm::quat>::Dump(const glm::quat& m, DumpContext&) { return codec::VecJson<3>(EulerFromQuat(m)); }
+void FieldCodec<glm::quat>::Dump(const glm::quat& m, Json& out, DumpContext&) { VecTo<3>(EulerFromQuat(m), out); }
 
 void FieldCodec<Color>::Load(Color& m, const Json& v, LoadContext&) {
     if (v.is_string()) {

@@ -13,6 +13,7 @@
 // integers; lists as arrays; plain records (structs with a static Describe) as objects; and
 // references as "@Root/path" (an object of the same document), "#templates/Name" (a template
 // asset) or null. Only described fields are copied by Instantiate.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,9 +24,8 @@
 #include <typeindex>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <glm/fwd.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -74,8 +74,12 @@ struct AssetTypes {
     static Object* Load(std::type_index type, std::string_view path);
 };
 
+// Load(M&, const Json&, LoadContext&), Dump(const M&, Json& out, DumpContext&), Copy(M&, const M&, CopyContext&).
+// The codecs reach the document through the codec:: calls below only, so that registering a
+// component does not need the JSON library (engine/core/FieldCodecJson.h has it, for codecs
+// that read documents themselves).
 template <class M, class = void>
-struct FieldCodec;  // Load(M&, const Json&, LoadContext&), Dump(const M&, DumpContext&), Copy(M&, const M&, CopyContext&)
+struct FieldCodec;
 
 template <class T, class = void>
 struct HasDescribe : std::false_type {};
@@ -84,7 +88,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* obj, const Json& value, LoadContext& ctx)> load;
     std::function<void(void* dst, const void* src, CopyContext& ctx)> copy;
-    std::function<Json(const void* obj, DumpContext& ctx)> dump;
+    std::function<void(const void* obj, Json& out, DumpContext& ctx)> dump;
 };
 
 struct TypeInfo {
@@ -134,8 +138,8 @@ TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, M T::*member) {
     f.copy = [member](void* dst, const void* src, CopyContext& ctx) {
         FieldCodec<M>::Copy(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, ctx);
     };
-    f.dump = [member](const void* obj, DumpContext& ctx) {
-        return FieldCodec<M>::Dump(static_cast<const T*>(obj)->*member, ctx);
+    f.dump = [member](const void* obj, Json& out, DumpContext& ctx) {
+        FieldCodec<M>::Dump(static_cast<const T*>(obj)->*member, out, ctx);
     };
     info_.fields.push_back(std::move(f));
     return *this;
@@ -193,22 +197,30 @@ struct ComponentRegistrar {
 
 // Codecs ---------------------------------------------------------------------------------
 
+// What codecs may do with a document value; defined next to the registry.
 namespace codec {
 [[noreturn]] void Fail(const std::string& expected, const Json& got);
+bool Boolean(const Json& v);
+std::int64_t Integer(const Json& v, const char* expected);   // fails unless an integer
 float Number(const Json& v);
-template <int N>
-glm::vec<N, float> Vec(const Json& v) {
-    if (!v.is_array() || v.size() != N) Fail("an array of " + std::to_string(N) + " numbers", v);
-    glm::vec<N, float> out;
-    for (int i = 0; i < N; ++i) out[i] = Number(v[size_t(i)]);
-    return out;
-}
-template <int N>
-Json VecJson(const glm::vec<N, float>& v) {
-    Json a = Json::array();
-    for (int i = 0; i < N; ++i) a.push_back(v[i]);
-    return a;
-}
+std::string String(const Json& v);
+// The text of a reference; empty for null or "". Fails unless "@..." or "#...".
+std::string Reference(const Json& v);
+size_t ArraySize(const Json& v);                               // fails unless an array
+const Json& Element(const Json& array, size_t i);
+// Calls fn for each member of an object, in document order; fails unless an object.
+void ForEachMember(const Json& v, const std::function<void(const std::string& key, const Json& value)>& fn);
+
+void SetNull(Json& out);
+void SetBoolean(Json& out, bool b);
+void SetInteger(Json& out, std::int64_t n);
+void SetUnsigned(Json& out, std::uint64_t n);
+void SetNumber(Json& out, double n);
+void SetString(Json& out, const std::string& s);
+void SetArray(Json& out);            // an empty array
+Json& Append(Json& array);           // a new null element at the end
+void SetObject(Json& out);           // an empty object
+Json& Member(Json& object, const std::string& key);
 }  // namespace codec
 
 template <class M>
@@ -218,72 +230,78 @@ struct SimpleCodec {
 
 template <>
 struct FieldCodec<bool> : SimpleCodec<bool> {
-    static void Load(bool& m, const Json& v, LoadContext&) {
-        if (v.is_boolean()) m = v.get<bool>();
-        else if (v.is_number_integer()) m = v.get<int>() != 0;
-        else codec::Fail("a boolean", v);
-    }
-    static Json Dump(const bool& m, DumpContext&) { return m; }
+    static void Load(bool& m, const Json& v, LoadContext&) { m = codec::Boolean(v); }
+    static void Dump(const bool& m, Json& out, DumpContext&) { codec::SetBoolean(out, m); }
 };
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> : SimpleCodec<M> {
-    static void Load(M& m, const Json& v, LoadContext&) {
-        if (!v.is_number_integer()) codec::Fail("an integer", v);
-        m = v.get<M>();
+    static void Load(M& m, const Json& v, LoadContext&) { m = static_cast<M>(codec::Integer(v, "an integer")); }
+    static void Dump(const M& m, Json& out, DumpContext&) {
+        if constexpr (std::is_unsigned_v<M>) codec::SetUnsigned(out, m);
+        else codec::SetInteger(out, m);
     }
-    static Json Dump(const M& m, DumpContext&) { return m; }
 };
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_enum_v<M>>> : SimpleCodec<M> {
+    using U = std::underlying_type_t<M>;
     static void Load(M& m, const Json& v, LoadContext&) {
-        if (!v.is_number_integer()) codec::Fail("an integer (enum value)", v);
-        m = static_cast<M>(v.get<std::underlying_type_t<M>>());
+        m = static_cast<M>(static_cast<U>(codec::Integer(v, "an integer (enum value)")));
     }
-    static Json Dump(const M& m, DumpContext&) { return static_cast<std::underlying_type_t<M>>(m); }
+    static void Dump(const M& m, Json& out, DumpContext&) {
+        if constexpr (std::is_unsigned_v<U>) codec::SetUnsigned(out, static_cast<U>(m));
+        else codec::SetInteger(out, static_cast<U>(m));
+    }
 };
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_floating_point_v<M>>> : SimpleCodec<M> {
     static void Load(M& m, const Json& v, LoadContext&) { m = M(codec::Number(v)); }
-    static Json Dump(const M& m, DumpContext&) { return m; }
+    static void Dump(const M& m, Json& out, DumpContext&) { codec::SetNumber(out, double(m)); }
 };
 
 template <>
 struct FieldCodec<std::string> : SimpleCodec<std::string> {
-    static void Load(std::string& m, const Json& v, LoadContext&) {
-        if (!v.is_string()) codec::Fail("a string", v);
-        m = v.get<std::string>();
-    }
-    static Json Dump(const std::string& m, DumpContext&) { return m; }
+    static void Load(std::string& m, const Json& v, LoadContext&) { m = codec::String(v); }
+    static void Dump(const std::string& m, Json& out, DumpContext&) { codec::SetString(out, m); }
 };
 
-template <int N>
-struct FieldCodec<glm::vec<N, float>> : SimpleCodec<glm::vec<N, float>> {
-    static void Load(glm::vec<N, float>& m, const Json& v, LoadContext&) { m = codec::Vec<N>(v); }
-    static Json Dump(const glm::vec<N, float>& m, DumpContext&) { return codec::VecJson<N>(m); }
+template <>
+struct FieldCodec<glm::vec2> : SimpleCodec<glm::vec2> {
+    static void Load(glm::vec2& m, const Json& v, LoadContext&);
+    static void Dump(const glm::vec2& m, Json& out, DumpContext&);
+};
+
+template <>
+struct FieldCodec<glm::vec3> : SimpleCodec<glm::vec3> {
+    static void Load(glm::vec3& m, const Json& v, LoadContext&);
+    static void Dump(const glm::vec3& m, Json& out, DumpContext&);
+};
+
+template <>
+struct FieldCodec<glm::vec4> : SimpleCodec<glm::vec4> {
+    static void Load(glm::vec4& m, const Json& v, LoadContext&);
+    static void Dump(const glm::vec4& m, Json& out, DumpContext&);
 };
 
 template <>
 struct FieldCodec<glm::quat> : SimpleCodec<glm::quat> {
     static void Load(glm::quat& m, const Json& v, LoadContext&);
-    static Json Dump(const glm::quat& m, DumpContext&);
+    static void Dump(const glm::quat& m, Json& out, DumpContext&);
 };
 
 template <>
 struct FieldCodec<Color> : SimpleCodec<Color> {
     static void Load(Color& m, const Json& v, LoadContext&);
-    static Json Dump(const Color& m, DumpContext&) { return m.ToHex(); }
+    static void Dump(const Color& m, Json& out, DumpContext&) { codec::SetString(out, m.ToHex()); }
 };
 
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void Load(Ref<T>& m, const Json& v, LoadContext& ctx) {
-        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) { m = nullptr; return; }
-        if (!v.is_string()) codec::Fail("a reference (\"@path\" or \"#asset\")", v);
-        std::string ref = v.get<std::string>();
-        if (ref.front() != '@' && ref.front() != '#') codec::Fail("a reference (\"@path\" or \"#asset\")", v);
+        std::string ref = codec::Reference(v);
+        if (ref.empty()) { m = nullptr; return; }
         Ref<T>* slot = &m;
         ctx.Defer([slot, ref, &ctx] {
             if constexpr (std::is_same_v<T, GameObject>) {
@@ -307,29 +325,28 @@ struct FieldCodec<Ref<T>> {
         T* s = src.Get();
         dst = s ? static_cast<T*>(ctx.Map(const_cast<std::remove_const_t<T>*>(s))) : nullptr;
     }
-    static Json Dump(const Ref<T>& m, DumpContext& ctx) {
-        if (!m) return nullptr;
-        return ctx.RefText(m.Get());
+    static void Dump(const Ref<T>& m, Json& out, DumpContext& ctx) {
+        if (!m) codec::SetNull(out);
+        else codec::SetString(out, ctx.RefText(m.Get()));
     }
 };
 
 template <class M>
 struct FieldCodec<std::vector<M>> {
     static void Load(std::vector<M>& m, const Json& v, LoadContext& ctx) {
-        if (!v.is_array()) codec::Fail("an array", v);
+        size_t n = codec::ArraySize(v);
         m.clear();
-        m.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) FieldCodec<M>::Load(m[i], v[i], ctx);
+        m.resize(n);
+        for (size_t i = 0; i < n; ++i) FieldCodec<M>::Load(m[i], codec::Element(v, i), ctx);
     }
     static void Copy(std::vector<M>& dst, const std::vector<M>& src, CopyContext& ctx) {
         dst.clear();
         dst.resize(src.size());
         for (size_t i = 0; i < src.size(); ++i) FieldCodec<M>::Copy(dst[i], src[i], ctx);
     }
-    static Json Dump(const std::vector<M>& m, DumpContext& ctx) {
-        Json a = Json::array();
-        for (const auto& e : m) a.push_back(FieldCodec<M>::Dump(e, ctx));
-        return a;
+    static void Dump(const std::vector<M>& m, Json& out, DumpContext& ctx) {
+        codec::SetArray(out);
+        for (const auto& e : m) FieldCodec<M>::Dump(e, codec::Append(out), ctx);
     }
 };
 
@@ -337,25 +354,23 @@ struct FieldCodec<std::vector<M>> {
 template <class S>
 struct FieldCodec<S, std::enable_if_t<HasDescribe<S>::value && !std::is_base_of_v<Component, S>>> {
     static void Load(S& m, const Json& v, LoadContext& ctx) {
-        if (!v.is_object()) codec::Fail("an object", v);
         const TypeInfo& info = RecordInfo<S>();
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            const FieldInfo* f = info.FindField(it.key());
-            if (!f) throw SetupError("unknown field " + it.key());
+        codec::ForEachMember(v, [&](const std::string& key, const Json& value) {
+            const FieldInfo* f = info.FindField(key);
+            if (!f) throw SetupError("unknown field " + key);
             try {
-                f->load(&m, it.value(), ctx);
+                f->load(&m, value, ctx);
             } catch (const SetupError& e) {
-                throw SetupError(it.key() + ": " + e.what());
+                throw SetupError(key + ": " + e.what());
             }
-        }
+        });
     }
     static void Copy(S& dst, const S& src, CopyContext& ctx) {
         for (const FieldInfo& f : RecordInfo<S>().fields) f.copy(&dst, &src, ctx);
     }
-    static Json Dump(const S& m, DumpContext& ctx) {
-        Json o = Json::object();
-        for (const FieldInfo& f : RecordInfo<S>().fields) o[f.name] = f.dump(&m, ctx);
-        return o;
+    static void Dump(const S& m, Json& out, DumpContext& ctx) {
+        codec::SetObject(out);
+        for (const FieldInfo& f : RecordInfo<S>().fields) f.dump(&m, codec::Member(out, f.name), ctx);
     }
 };
 

@@ -158,13 +158,6 @@ bool Input::Apply(const InputEvent& e) {
     return true;
 }
 
-bool Input::mouseButtonDown(int b) const { return ValidButton(b) && down_[b]; }
-bool Input::mouseButtonHeld(int b) const { return ValidButton(b) && held_[b]; }
-bool Input::mouseButtonUp(int b) const { return ValidButton(b) && up_[b]; }
-bool Input::keyDown(KeyCode k) const { return Has(keysDown_, int(k)); }
-bool Input::keyHeld(KeyCode k) const { return Has(keysHeld_, int(k)); }
-bool Input::keyUp(KeyCode k) const { return Has(keysUp_, int(k)); }
-
 int Input::touchCount() { return int(Get().touches_.size()); }
 
 Touch Input::GetTouch(int index) {
@@ -178,9 +171,9 @@ bool Input::touchSupported() { return Get().touchSupported_; }
 void Input::SetTouchSupported(bool supported) { Get().touchSupported_ = supported; }
 bool Input::simulateMouseWithTouches() { return Get().simulateMouse_; }
 void Input::SetSimulateMouseWithTouches(bool on) { Get().simulateMouse_ = on; }
-bool Input::GetMouseButtonDown(int b) { return Get().mouseButtonDown(b); }
-bool Input::GetMouseButton(int b) { return Get().mouseButtonHeld(b); }
-bool Input::GetMouseButtonUp(int b) { return Get().mouseButtonUp(b); }
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && Get().down_[b]; }
+bool Input::GetMouseButton(int b) { return ValidButton(b) && Get().held_[b]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && Get().up_[b]; }
 glm::vec3 Input::mousePosition() { return glm::vec3(Get().pointer_, 0.0f); }
 glm::vec2 Input::mouseScrollDelta() { return {0.0f, Get().scroll_}; }
 
@@ -196,9 +189,9 @@ float Input::GetAxis(std::string_view name) {
     return 0;
 }
 
-bool Input::GetKeyDown(KeyCode key) { return Get().keyDown(key); }
-bool Input::GetKey(KeyCode key) { return Get().keyHeld(key); }
-bool Input::GetKeyUp(KeyCode key) { return Get().keyUp(key); }
+bool Input::GetKeyDown(KeyCode key) { return Has(Get().keysDown_, int(key)); }
+bool Input::GetKey(KeyCode key) { return Has(Get().keysHeld_, int(key)); }
+bool Input::GetKeyUp(KeyCode key) { return Has(Get().keysUp_, int(key)); }
 bool Input::anyKeyDown() {
     Input& in = Get();
     return !in.keysDown_.empty() || in.down_[0] || in.down_[1] || in.down_[2];

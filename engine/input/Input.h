@@ -63,30 +63,20 @@ public:
 
     // Instance state ---------------------------------------------------------------------
     const std::vector<Touch>& touches() const { return touches_; }
-    bool isTouchSupported() const { return touchSupported_; }
-    void setTouchSupported(bool supported) { touchSupported_ = supported; }
-    // With this on (the default), the first finger also acts as mouse button 0 and moves the
-    // pointer, so code that reads the mouse works on a phone. A platform that sends real
-    // mouse events for touches as well should turn it off.
-    bool simulatesMouseWithTouches() const { return simulateMouse_; }
-    void setSimulateMouseWithTouches(bool on) { simulateMouse_ = on; }
     // True while the mouse state comes from a finger rather than a real mouse.
-    bool mouseIsSimulated() const { return mouseSimulated_; }
-    bool mouseButtonDown(int button) const;
-    bool mouseButtonHeld(int button) const;
-    bool mouseButtonUp(int button) const;
+    bool isMouseSimulated() const { return mouseSimulated_; }
     glm::vec2 pointer() const { return pointer_; }
     glm::vec2 pointerDelta() const { return pointer_ - lastPointer_; }
     float scrollSteps() const { return scroll_; }
-    bool keyDown(KeyCode key) const;
-    bool keyHeld(KeyCode key) const;
-    bool keyUp(KeyCode key) const;
 
     // Static queries on the current engine ----------------------------------------------
     static int touchCount();
     static Touch GetTouch(int index);  // asserts on a bad index
     static bool touchSupported();
     static void SetTouchSupported(bool supported);
+    // With this on (the default), the first finger also acts as mouse button 0 and moves the
+    // pointer, so code that reads the mouse works on a phone. A platform that sends real
+    // mouse events for touches as well should turn it off.
     static bool simulateMouseWithTouches();
     static void SetSimulateMouseWithTouches(bool on);
     static bool mousePresent() { return true; }

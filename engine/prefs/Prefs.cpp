@@ -1,5 +1,9 @@
 #include "engine/prefs/Prefs.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/MemoryPrefs.h"
+
 namespace engine {
 namespace {
 

@@ -9,11 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsBackend.h"
-#include "engine/prefs/SqlitePrefs.h"
 
 namespace engine {
 
@@ -34,10 +32,12 @@ struct Prefs {
     static void Save();
 
     // Every key with its stored value as one JSON object, keys sorted. Texts are returned
-    // as stored: dump() them with error_handler_t::replace if they may not be UTF-8.
+    // as stored: dump() them with error_handler_t::replace if they may not be UTF-8. Callers
+    // that read the result include <nlohmann/json.hpp>.
     static nlohmann::ordered_json Dump();
 
-    // Installs the process's backend; nullptr installs a fresh MemoryPrefs.
+    // Installs the process's backend (a MemoryPrefs or a SqlitePrefs, from their own headers);
+    // nullptr installs a fresh MemoryPrefs.
     static void SetBackend(std::unique_ptr<PrefsBackend> backend);
     static PrefsBackend& Backend();
 };

@@ -90,7 +90,7 @@ void EventSystem::Process() {
     Engine::Current().Get<UiSystem>().Refresh();
     Input& in = Engine::Current().Get<Input>();
     if (!in.touches().empty()) ProcessTouches();
-    else if (!in.mouseIsSimulated()) ProcessMouse();  // a finger's mouse copy must not hover
+    else if (!in.isMouseSimulated()) ProcessMouse();  // a finger's mouse copy must not hover
     processing_ = false;
 }
 
@@ -142,7 +142,7 @@ void EventSystem::ProcessMouse() {
     data.position = in.pointer();
     data.scrollDelta = glm::vec2(0.0f, in.scrollSteps());
     Ref<GameObject> over = Hit(data);
-    ProcessPress(data, over.Get(), in.mouseButtonDown(0), in.mouseButtonUp(0), false);
+    ProcessPress(data, over.Get(), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
     ProcessMove(data, over.Get());
     ProcessDrag(data);
     if (data.scrollDelta != glm::vec2(0.0f) && over) ExecuteHierarchy<IScrollHandler>(over.Get(), data, &IScrollHandler::OnScroll);

@@ -1,5 +1,7 @@
 #include "engine/ui/UiEvent.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -60,16 +62,16 @@ void FieldCodec<MethodArgument>::Load(MethodArgument& m, const Json& v, LoadCont
     else codec::Fail("a boolean, number, string or null", v);
 }
 
-Json FieldCodec<MethodArgument>::Dump(const MethodArgument& m, DumpContext&) {
+void FieldCodec<MethodArgument>::Dump(const MethodArgument& m, Json& out, DumpContext&) {
     using K = MethodArgument::Kind;
     switch (m.kind) {
-    case K::Bool: return m.flag;
-    case K::Int: return m.integer;
-    case K::Float: return m.number;
-    case K::String: return m.text;
+    case K::Bool: out = m.flag; return;
+    case K::Int: out = m.integer; return;
+    case K::Float: out = m.number; return;
+    case K::String: out = m.text; return;
     case K::None: break;
     }
-    return nullptr;
+    out = nullptr;
 }
 
 }  // namespace engine

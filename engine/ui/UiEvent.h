@@ -53,7 +53,7 @@ private:
 template <>
 struct FieldCodec<MethodArgument> : SimpleCodec<MethodArgument> {
     static void Load(MethodArgument& m, const Json& v, LoadContext&);
-    static Json Dump(const MethodArgument& m, DumpContext&);
+    static void Dump(const MethodArgument& m, Json& out, DumpContext&);
 };
 
 // Set-up data writes an event as the array of its persistent calls.
@@ -63,7 +63,9 @@ struct FieldCodec<UiEvent> {
     static void Copy(UiEvent& dst, const UiEvent& src, CopyContext& ctx) {
         FieldCodec<std::vector<PersistentCall>>::Copy(dst.persistentCalls, src.persistentCalls, ctx);
     }
-    static Json Dump(const UiEvent& m, DumpContext& ctx) { return FieldCodec<std::vector<PersistentCall>>::Dump(m.persistentCalls, ctx); }
+    static void Dump(const UiEvent& m, Json& out, DumpContext& ctx) {
+        FieldCodec<std::vector<PersistentCall>>::Dump(m.persistentCalls, out, ctx);
+    }
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/world/MeshRenderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <iterator>
 
 #include "engine/core/Engine.h"

@@ -31,7 +31,7 @@ public:
 template <>
 struct FieldCodec<PrimitiveMesh> : SimpleCodec<PrimitiveMesh> {
     static void Load(PrimitiveMesh& m, const Json& v, LoadContext&);
-    static Json Dump(const PrimitiveMesh& m, DumpContext&) { return MeshRenderer::MeshName(m); }
+    static void Dump(const PrimitiveMesh& m, Json& out, DumpContext&) { codec::SetString(out, MeshRenderer::MeshName(m)); }
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDirectory.h"
 
@@ -39,11 +41,12 @@ TEST(ScenarioScriptTest, ReadsEveryStepWithItsLine) {
         "clock 60\n"
         "screenshot shots/one.png\n"
         "dump state.json\n"
+        "tree objects.json\n"
         "quit\n";
     app::ScenarioParse parsed = ScenarioRunner::Parse(text, "first.txt");
     ASSERT_TRUE(parsed) << parsed.error;
     const std::vector<ScenarioStep>& s = parsed.script->steps;
-    ASSERT_EQ(s.size(), 9u);
+    ASSERT_EQ(s.size(), 10u);
     EXPECT_EQ(s[0].kind, K::Wait);
     EXPECT_EQ(s[0].line, 2);
     EXPECT_DOUBLE_EQ(s[0].seconds, 1.5);
@@ -59,8 +62,10 @@ TEST(ScenarioScriptTest, ReadsEveryStepWithItsLine) {
     EXPECT_EQ(s[6].kind, K::Screenshot);
     EXPECT_EQ(s[6].text, "shots/one.png");
     EXPECT_EQ(s[7].kind, K::Dump);
-    EXPECT_EQ(s[8].kind, K::Quit);
-    EXPECT_EQ(s[8].line, 11);
+    EXPECT_EQ(s[8].kind, K::Tree);
+    EXPECT_EQ(s[8].text, "objects.json");
+    EXPECT_EQ(s[9].kind, K::Quit);
+    EXPECT_EQ(s[9].line, 12);
 }
 
 TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
@@ -85,6 +90,7 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"clock 1e300\n", "s.txt:1: clock moves the wall clock at most"},
         {"screenshot\n", "s.txt:1: screenshot takes the PNG file"},
         {"dump   # where?\n", "s.txt:1: dump takes the JSON file"},
+        {"tree\n", "s.txt:1: tree takes the JSON file"},
         {"quit now\n", "s.txt:1: quit takes nothing, got \"now\""},
     };
     for (const Case& c : cases) {
@@ -227,6 +233,43 @@ TEST_F(ScenarioRun, DumpWritesEveryPreferenceAsOneObject) {
     EXPECT_EQ(host.shots, (std::vector<std::filesystem::path>{"shot.png"}));
 }
 
+TEST_F(ScenarioRun, TreeWritesEveryObjectWithItsStateAndScreenRectangle) {
+    testsupport::TempDirectory dir;
+    engine::GameObject* label = MakeWidget(button, "Label", {0, 0});
+    label->AddComponent<engine::Text>()->text = "상점";
+    probe->transform()->localPosition = {1, 2, 3};
+    Run("wait 0.1\ntree " + (dir / "tree.json").string() + "\n");
+    ASSERT_FALSE(runner->failed()) << runner->error();
+    std::ifstream in(dir / "tree.json");
+    const nlohmann::json tree = nlohmann::json::parse(in);
+    ASSERT_TRUE(tree.is_array());
+    std::map<std::string, nlohmann::json> byPath;
+    std::vector<std::string> order;
+    for (const nlohmann::json& entry : tree) {
+        order.push_back(entry["path"]);
+        byPath[entry["path"]] = entry;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Canvas", "Canvas/Shop", "Canvas/Shop/Label", "Canvas/Hidden", "World"}))
+        << "parents before children, in hierarchy order";
+
+    const nlohmann::json& shop = byPath["Canvas/Shop"];
+    EXPECT_EQ(shop["active"], true);
+    EXPECT_EQ(shop["components"], (nlohmann::json{"RectTransform", "Image", "Button"}));
+    EXPECT_EQ(shop["rect"], (nlohmann::json{{"x", 320}, {"y", 455}, {"width", 100}, {"height", 50}}))
+        << "100 px right of the centre of 540 x 960";
+    EXPECT_EQ(shop["position"], (nlohmann::json{370, 480, 0}));
+    EXPECT_FALSE(shop.contains("text"));
+    EXPECT_EQ(byPath["Canvas/Shop/Label"]["text"], "상점");
+    EXPECT_EQ(byPath["Canvas/Hidden"]["active"], false);
+
+    const nlohmann::json& world = byPath["World"];
+    EXPECT_FALSE(world.contains("rect")) << "not a screen widget";
+    EXPECT_EQ(world["position"], (nlohmann::json{1, 2, 3}));
+    ASSERT_EQ(world["components"].size(), 2u);
+    EXPECT_EQ(world["components"][0], "Transform");
+    EXPECT_NE(world["components"][1].get<std::string>().find("Probe"), std::string::npos) << "an unregistered type by its C++ name";
+}
+
 TEST_F(ScenarioRun, AStepThatCannotRunStopsTheRunNamingItsLine) {
     testsupport::TempDirectory dir;
     struct Case {
@@ -239,6 +282,7 @@ TEST_F(ScenarioRun, AStepThatCannotRunStopsTheRunNamingItsLine) {
         {"\npress World\n", "run.txt:2: press World: not a screen widget"},
         {"screenshot a.png\n", "run.txt:1: screenshot a.png: no renderer"},
         {"dump " + (dir / "no" / "such" / "dir.json").string() + "\n", "run.txt:1: dump "},
+        {"tree " + (dir / "no" / "such" / "dir.json").string() + "\n", "run.txt:1: tree "},
     };
     host.canShoot = false;
     for (const Case& c : cases) {

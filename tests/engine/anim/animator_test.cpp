@@ -101,7 +101,7 @@ TEST_F(AnimatorTest, LoopingEventsFireAtTheirTimesOncePerLoop) {
 }
 
 TEST_F(AnimatorTest, OneLongFrameFiresEveryPassedEventInOrder) {
-    engine.mutableTime().maximumDeltaTime = 10;  // let one frame span several passes
+    Time::SetMaximumDeltaTime(10);  // let one frame span several passes
     engine.Tick(2.5f);
     EXPECT_EQ(Take(), (std::vector<Fired>{{"Quarter", 2.5}, {"LoopEnd", 2.5}, {"Quarter", 2.5}, {"LoopEnd", 2.5}, {"Quarter", 2.5}}));
 }

@@ -1,5 +1,6 @@
 // Set-up documents: a bad file fails whole with one error naming file, object path and field.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

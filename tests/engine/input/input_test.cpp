@@ -115,7 +115,7 @@ TEST_F(InputTest, TheFirstFingerActsAsTheMouseUnlessTurnedOff) {
     Frame();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(glm::vec2(Input::mousePosition()), glm::vec2(40, 50));
-    EXPECT_TRUE(input.mouseIsSimulated());
+    EXPECT_TRUE(input.isMouseSimulated());
     Push(K::TouchEnded, 0, {45, 55});
     Frame();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <glm/gtc/matrix_access.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/MemoryPrefs.h"
 #include "text/Constants.h"
 #include "text/Util.h"
 

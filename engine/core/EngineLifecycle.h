@@ -1,0 +1,33 @@
+#pragma once
+// The object model's side of the engine: the calls GameObject, Transform and Behaviour make when
+// objects become active or inactive and behaviours enabled or disabled, and the record of a
+// running routine. Only engine/core includes this; game code goes through GameObject::SetActive,
+// Behaviour::SetEnabled, Transform::SetParent and StartCoroutine.
+#include <cstdint>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+struct RoutineTask {
+    std::uint64_t id = 0;
+    Coroutine root;
+    Coroutine::Handle current;
+    RoutineWait wait;
+    Ref<Behaviour> owner;
+    bool done = false;
+    bool cancelled = false;
+    bool running = false;
+};
+
+struct EngineLifecycle {
+    static void Activate(Engine& e, GameObject& go) { e.Activate(go); }      // go became active in hierarchy
+    static void Deactivate(Engine& e, GameObject& go) { e.Deactivate(go); }  // go stopped being active
+    static void EnableBehaviour(Engine& e, Behaviour& b) { e.EnableBehaviour(b); }
+    static void DisableBehaviour(Engine& e, Behaviour& b) { e.DisableBehaviour(b); }
+    static void AwakeAndEnable(Engine& e, Behaviour& b) { e.AwakeAndEnable(b); }
+    static void MarkStructureChanged(Engine& e) { ++e.structureVersion_; }
+};
+
+}  // namespace engine
