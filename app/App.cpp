@@ -2,12 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "app/SaveTransfer.h"
+#include "data/SavedState.h"
 #include "engine/audio/AudioService.h"
+#include "engine/core/Clock.h"
 #include "engine/core/DataDirectory.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,7 +22,9 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/StoreBackups.h"
 #include "engine/render/RenderService.h"
+#include "mainscreen/ZuNotice.h"
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
 #include "platform/GlRenderer.h"
@@ -41,6 +48,39 @@ struct EngineGuard {
     std::unique_ptr<engine::Engine>& engine;
     ~EngineGuard() { engine.reset(); }
 };
+
+// "2026-12-25" from a backup's name ("session-20261225T033000Z.sqlite3").
+std::string BackupDate(const std::filesystem::path& backup) {
+    const std::string name = backup.filename().string();
+    const std::size_t dash = name.find('-');
+    if (dash == std::string::npos || name.size() < dash + 9) return name;
+    return fmt::format("{}-{}-{}", name.substr(dash + 1, 4), name.substr(dash + 5, 2), name.substr(dash + 7, 2));
+}
+
+// Writes `text` to a temporary file beside `file`, syncs it and renames it over `file`.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    std::filesystem::path temp = file;
+    temp += ".partial";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            error = "the file cannot be written";
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        error = ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -80,17 +120,23 @@ int App::Run() {
         }
         script_ = std::make_unique<ScenarioRunner>(std::move(*parsed.script), *this);
     }
+    if (!options_.exportFile.empty()) return RunExport();
+    if (!options_.importFile.empty()) return RunImport();
     int status = options_.headless ? RunHeadless() : RunWindowed();
-    Finish();
+    if (!Finish()) {
+        std::fprintf(stderr, "idlepark: progress could not be saved in %s; the last changes are lost\n", dataDir_.c_str());
+        if (status == kExitOk) status = kExitError;
+    }
     return status;
 }
 
-bool App::PrepareData() {
+bool App::OpenStore() {
     engine::DataDirectory::Result dir = engine::DataDirectory::Prepare(options_.dataDir);
     if (!dir) {
         std::fprintf(stderr, "idlepark: %s\n", dir.error.c_str());
         return false;
     }
+    dataDir_ = dir.path;
     // Before anything reads the store: a second copy on the folder would overwrite the
     // first one's progress key by key.
     engine::DataDirectoryLock::Result lock = engine::DataDirectoryLock::Acquire(dir.path);
@@ -99,13 +145,77 @@ bool App::PrepareData() {
         return false;
     }
     dataLock_ = std::move(lock.lock);
-    engine::SqlitePrefs::OpenResult prefs = engine::SqlitePrefs::Open(dir.path / engine::SqlitePrefs::kFileName);
-    if (!prefs) {
-        std::fprintf(stderr, "idlepark: %s\n", prefs.error.c_str());
+    engine::StoreBackups::OpenResult store =
+        engine::StoreBackups::Open(dir.path / engine::SqlitePrefs::kFileName, &SavedState::Faults);
+    if (!store) {
+        std::fprintf(stderr, "idlepark: %s\n", store.error.c_str());
         return false;
     }
-    engine::Prefs::SetBackend(std::move(prefs.prefs));
-    sdk::analytics::Analytics::SetDatabasePath(dir.path / sdk::analytics::Analytics::kFileName);
+    if (!store.restoredFrom.empty()) {
+        ZuNotice::Post(fmt::format("Your park was restored from a backup ({}).", BackupDate(store.restoredFrom)));
+    } else if (!store.damaged()) {
+        // A backup only of a sound store, so damage never pushes the good copies out.
+        std::string error;
+        if (!engine::StoreBackups::Write(*store.prefs, error)) engine::Debug::LogWarningFormat("Prefs: no backup written: {}", error);
+    }
+    engine::Prefs::SetBackend(std::move(store.prefs));
+    return true;
+}
+
+int App::RunExport() {
+    if (!OpenStore()) return kExitError;
+    const engine::DateTime now = engine::Clock::UtcNow();
+    const std::string text = SaveTransfer::Write(engine::Prefs::Backend(), fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", now.Year(),
+                                                 now.Month(), now.Day(), now.Hour(), now.Minute(), now.Second()));
+    const std::size_t keys = engine::Prefs::Backend().Keys().size();
+    Finish();
+    std::string error;
+    if (!WriteFileAtomically(options_.exportFile, text, error)) {
+        std::fprintf(stderr, "idlepark: cannot export to %s: %s\n", options_.exportFile.c_str(), error.c_str());
+        return kExitError;
+    }
+    std::printf("idlepark: exported the saved game (%zu keys) to %s\n", keys, options_.exportFile.c_str());
+    return kExitOk;
+}
+
+int App::RunImport() {
+    std::ifstream in(options_.importFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "idlepark: cannot import %s: the file cannot be read\n", options_.importFile.c_str());
+        return kExitUsage;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SaveTransfer::ReadResult imported = SaveTransfer::Read(text);
+    if (!imported) {
+        std::fprintf(stderr, "idlepark: cannot import %s: %s; nothing was changed\n", options_.importFile.c_str(),
+                     imported.error.c_str());
+        return kExitUsage;
+    }
+    if (!OpenStore()) return kExitError;
+    auto* current = dynamic_cast<engine::SqlitePrefs*>(&engine::Prefs::Backend());
+    std::string error;
+    // The state it replaces goes to the backups first; without that copy nothing changes.
+    if (!current || !engine::StoreBackups::Write(*current, error)) {
+        std::fprintf(stderr, "idlepark: cannot import %s: the present state could not be backed up (%s); nothing was changed\n",
+                     options_.importFile.c_str(), error.c_str());
+        Finish();
+        return kExitError;
+    }
+    const std::filesystem::path storePath = current->Path();
+    if (!engine::StoreBackups::Replace(storePath, *imported.prefs, [] { engine::Prefs::SetBackend(nullptr); }, error)) {
+        std::fprintf(stderr, "idlepark: cannot import %s: %s; nothing was changed\n", options_.importFile.c_str(), error.c_str());
+        Finish();
+        return kExitError;
+    }
+    Finish();
+    std::printf("idlepark: imported %s (%zu keys); the state it replaced is in %s\n", options_.importFile.c_str(),
+                imported.prefs->Keys().size(), engine::StoreBackups::FolderOf(storePath).c_str());
+    return kExitOk;
+}
+
+bool App::PrepareData() {
+    if (!OpenStore()) return false;
+    sdk::analytics::Analytics::SetDatabasePath(dataDir_ / sdk::analytics::Analytics::kFileName);
     engine::Resources::SetRoot(options_.assets);
     if (options_.seed) engine::Random::InitState(*options_.seed);
     engine_ = std::make_unique<engine::Engine>();
@@ -142,15 +252,17 @@ bool App::RunHooks() {
     return !quit_;
 }
 
-void App::Finish() {
+bool App::Finish() {
     // Behaviours may still save or play on their way out: the engine goes first, then the
     // stores it wrote to.
     engine_.reset();
     script_.reset();  // the wall clock goes back to the system clock
     window_ = nullptr;
+    const bool saved = engine::Prefs::Backend().Flush();
     engine::Prefs::SetBackend(nullptr);
     sdk::analytics::Analytics::SetDatabasePath({});
     dataLock_ = engine::DataDirectoryLock();  // the store is closed: another copy may start
+    return saved;
 }
 
 void App::PrintSummary(double gameSeconds) const {

@@ -83,13 +83,20 @@ private:
     void PrintFrameStats(const WindowedRun& run) const;
     int RunHeadless();
     bool PrepareData();
+    // Prepares the data folder, takes its lock and opens the store (restored from a backup
+    // when it is damaged); false with the reason printed.
+    bool OpenStore();
+    int RunExport();
+    int RunImport();
     bool LoadScene();
     bool RunHooks();
-    void Finish();
+    // False when the store still held changes it could not write.
+    bool Finish();
     void PrintSummary(double gameSeconds) const;
 
     AppOptions options_;
     engine::DataDirectoryLock dataLock_;  // held from PrepareData until the run ends
+    std::filesystem::path dataDir_;
     std::vector<FrameHook> hooks_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScenarioRunner> script_;

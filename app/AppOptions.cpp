@@ -43,6 +43,14 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
         ->check(kFinite & CLI::PositiveNumber & CLI::Range(0.0f, 20.0f))
         ->capture_default_str();
     cli.add_flag("--stats", o.stats, "Print when the first frame was shown and the mean frame time");
+    CLI::Option* exportOption =
+        cli.add_option("--export", o.exportFile, "Write the whole saved game to FILE (a text file to keep), then exit")
+            ->check(kNotEmpty);
+    cli.add_option("--import", o.importFile,
+                   "Replace the saved game with FILE (from --export) after checking all of it; the replaced state goes "
+                   "to the backups. A bad file changes nothing and exits with status 2")
+        ->check(kNotEmpty)
+        ->excludes(exportOption);
     cli.add_option("--script", o.script,
                    "Run the steps of FILE against the game (wait, tap, press, key, clock, screenshot, dump, quit; "
                    "docs/scenario.md); a headless run lasts until the script ends");

@@ -23,6 +23,8 @@ struct AppOptions {
     float timeScale = 1;                           // multiplies the time each frame advances
     bool stats = false;                            // report first-frame and frame times
     std::filesystem::path script;                  // empty: none; else steps run against the game
+    std::filesystem::path exportFile;              // --export: write the saved state there, then exit
+    std::filesystem::path importFile;              // --import: replace the saved state with it, then exit
 };
 
 // The longest headless run --seconds asks for: a year of game time.

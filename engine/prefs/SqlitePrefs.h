@@ -44,6 +44,7 @@ public:
     void DeleteAll() override;
     bool Flush() override;
     std::vector<std::string> Keys() const override;
+    bool WritesFailing() const override { return failedSinceLastCommit_; }
 
     const std::filesystem::path& Path() const { return db_->Path(); }
     // A copy of what is committed, synced to disk (StoreBackups).
