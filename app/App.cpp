@@ -2,14 +2,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "app/DevActions.h"
+#include "app/DevOverlay.h"
 #include "app/SaveTransfer.h"
+#include "app/SessionClock.h"
 #include "data/SavedState.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Clock.h"
@@ -28,10 +33,12 @@
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
 #include "platform/GlRenderer.h"
+#include "platform/ImGuiLayer.h"
 #include "platform/Image.h"
 #include "platform/SdlAudioDevice.h"
 #include "platform/Window.h"
 #include "sdk/SdkEvents.h"
+#include "sdk/ads/AdSimulator.h"
 #include "sdk/analytics/Analytics.h"
 
 namespace app {
@@ -105,12 +112,34 @@ void App::Quit(int exitCode) {
 
 engine::Engine& App::engine() { return *engine_; }
 
-void App::FeedInput(const engine::InputEvent& event) { engine_->Get<engine::Input>().Push(event); }
+void App::FeedInput(const engine::InputEvent& event) {
+    if (recorder_) recorder_->Input(*engine_, frame_, event);
+    engine_->Get<engine::Input>().Push(event);
+}
+
+bool App::RunDevAction(std::string_view action, std::string& error) {
+    if (!DevActions::Run(action, error)) return false;
+    if (recorder_) recorder_->DevAction(frame_, std::string(action));  // a script's, before this tick
+    return true;
+}
+
+bool App::ToggleOverlay(std::string& error) {
+    if (!overlay_) {
+        error = window_ ? "the developer overlay could not start in this window"
+                        : "needs a window: the developer overlay is part of the window, not of a --headless run";
+        return false;
+    }
+    platform::ImGuiLayer::PostToggleKey();
+    return true;
+}
 
 int App::Run() {
     frame_ = 0;
     quit_ = false;
     exitCode_ = kExitOk;
+    if (!options_.exportFile.empty()) return RunExport();
+    if (!options_.importFile.empty()) return RunImport();
+    std::optional<ScenarioScript> script;
     if (!options_.script.empty()) {
         // Read whole before anything starts: a misspelt step fails at once.
         ScenarioParse parsed = ScenarioRunner::Load(options_.script);
@@ -118,16 +147,46 @@ int App::Run() {
             std::fprintf(stderr, "idlepark: %s\n", parsed.error.c_str());
             return kExitError;
         }
-        script_ = std::make_unique<ScenarioRunner>(std::move(*parsed.script), *this);
+        script = std::move(parsed.script);
     }
-    if (!options_.exportFile.empty()) return RunExport();
-    if (!options_.importFile.empty()) return RunImport();
+    // A recorded session runs on a clock that starts where the script says (a leading `now`)
+    // or at this second, and then moves with game time; the recording names its start and seed.
+    std::shared_ptr<SessionClock> sessionClock;
+    if (!options_.record.empty()) {
+        if (!options_.seed) options_.seed = std::random_device{}();
+        if (script && !script->steps.empty() && script->steps.front().kind == ScenarioStep::Kind::Now) {
+            sessionClock = std::make_shared<SessionClock>(script->steps.front().utcMicros, script->steps.front().localOffset);
+        } else {
+            engine::SystemClock system;
+            std::int64_t now = system.UtcUnixMicros();
+            now -= now % 1'000'000;
+            sessionClock = std::make_shared<SessionClock>(now, system.LocalOffsetSeconds(now));
+        }
+        SessionRecorder::Options recording{.file = options_.record,
+                                           .seed = *options_.seed,
+                                           .timeScale = options_.timeScale,
+                                           .step = double(float(kFixedStep * double(options_.timeScale))),
+                                           .clockStart = sessionClock->StartText()};
+        recorder_ = std::make_unique<SessionRecorder>(std::move(recording));
+        if (!recorder_->ok()) {
+            std::fprintf(stderr, "idlepark: %s\n", recorder_->error().c_str());
+            recorder_.reset();
+            return kExitError;
+        }
+    }
+    if (script) {
+        script_ = std::make_unique<ScenarioRunner>(std::move(*script), *this, sessionClock);
+    } else if (sessionClock) {
+        wallClock_ = std::make_shared<engine::OffsetClock>(sessionClock);
+        engine::Clock::SetSource(wallClock_);
+    }
     int status = options_.headless ? RunHeadless() : RunWindowed();
+    // Finish writes the recording, which can fail too.
     if (!Finish()) {
         std::fprintf(stderr, "idlepark: progress could not be saved in %s; the last changes are lost\n", dataDir_.c_str());
         if (status == kExitOk) status = kExitError;
     }
-    return status;
+    return status != kExitOk ? status : exitCode_;
 }
 
 bool App::OpenStore() {
@@ -217,6 +276,7 @@ bool App::PrepareData() {
     if (!OpenStore()) return false;
     sdk::analytics::Analytics::SetDatabasePath(dataDir_ / sdk::analytics::Analytics::kFileName);
     engine::Resources::SetRoot(options_.assets);
+    sdk::ads::AdSimulator::SetOverrides(options_.ads);  // applied when the ad manager configures the server
     if (options_.seed) engine::Random::InitState(*options_.seed);
     engine_ = std::make_unique<engine::Engine>();
     engine_->Get<sdk::SdkEvents>();
@@ -224,8 +284,9 @@ bool App::PrepareData() {
 }
 
 bool App::LoadScene() {
-    if (engine_->LoadScene(options_.scene)) return true;
-    std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), engine::SceneLoader::LastError().c_str());
+    engine::Engine::LoadResult loaded = engine_->LoadScene(options_.scene);
+    if (loaded) return true;
+    std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), loaded.error.c_str());
     return false;
 }
 
@@ -236,6 +297,7 @@ bool App::SaveScreenshot(const std::filesystem::path& file, std::string& error) 
         return false;
     }
     render->renderer()->Draw(render->last());
+    if (overlay_ && overlay_->visible()) overlay_->DrawAgain();  // a script that opened it asked for it
     return platform::SavePng(window_->ReadFrame(), file.string(), error);
 }
 
@@ -247,6 +309,7 @@ bool App::RunHooks() {
         }
         return false;
     }
+    if (recorder_) recorder_->Frame(frame_);
     for (auto& hook : hooks_)
         if (!hook(*this)) return false;
     return !quit_;
@@ -256,8 +319,16 @@ bool App::Finish() {
     // Behaviours may still save or play on their way out: the engine goes first, then the
     // stores it wrote to.
     engine_.reset();
+    if (recorder_ && !recorder_->Finish(frame_)) {
+        std::fprintf(stderr, "idlepark: %s\n", recorder_->error().c_str());
+        if (exitCode_ == kExitOk) exitCode_ = kExitError;
+    }
+    recorder_.reset();
     script_.reset();  // the wall clock goes back to the system clock
+    if (wallClock_ && &engine::Clock::Source() == wallClock_.get()) engine::Clock::SetSource(nullptr);
+    wallClock_.reset();
     window_ = nullptr;
+    overlay_ = nullptr;
     const bool saved = engine::Prefs::Backend().Flush();
     engine::Prefs::SetBackend(nullptr);
     sdk::analytics::Analytics::SetDatabasePath({});
@@ -273,10 +344,20 @@ void App::PrintSummary(double gameSeconds) const {
 }
 
 int App::RunHeadless() {
+    // Headless runs are silent on the engine's null device, unless SDL is told which output
+    // to use (SDL_AUDIODRIVER, e.g. "disk" to record what plays into a file): then the sound
+    // goes there, and as sound plays in real time, so do the frames.
+    platform::SdlAudioDevice::OpenResult audio;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver) {
+        audio = platform::SdlAudioDevice::Open();
+        if (!audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", audio.error);
+    }
     if (!PrepareData()) return kExitError;
     platform::FontLibrary fonts;  // text is measured as the window would draw it
     EngineGuard guard{engine_};
     engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
+    if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
     if (!LoadScene()) return kExitError;
 
     const double step = kFixedStep * double(options_.timeScale);
@@ -285,11 +366,13 @@ int App::RunHeadless() {
                                 : script_           ? std::numeric_limits<std::int64_t>::max()
                                                     : std::int64_t(std::llround(options_.seconds / step));
     double gameSeconds = 0;
+    const Clock::time_point begin = Clock::now();
     while (frame_ < frames) {
         if (!RunHooks()) break;
         engine_->Tick(float(step));
         gameSeconds += step;
         ++frame_;
+        if (audio) std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frame_) * kFixedStep)));
     }
     if (exitCode_ == kExitOk) PrintSummary(gameSeconds);
     return exitCode_;
@@ -302,11 +385,14 @@ struct App::WindowedRun {
     platform::FontLibrary fonts;
     std::unique_ptr<platform::GlRenderer> renderer;
     platform::SdlAudioDevice::OpenResult audio;
+    std::unique_ptr<platform::ImGuiLayer> overlayLayer;  // the developer overlay, where ImGui could start
+    std::optional<DevOverlay> overlay;
     std::unique_ptr<platform::EventPump> pump;
     bool screenshot = false;
     std::int64_t lastFrame = 0;  // 0: until the window closes
     bool paused = false;
     Clock::time_point last;
+    Clock::time_point previousStart;  // of the frame before, for the overlay's frame graph
     double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
 };
 
@@ -341,6 +427,23 @@ int App::OpenWindow(WindowedRun& run) {
     }
     run.audio = platform::SdlAudioDevice::Open();
     if (!run.audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", run.audio.error);
+
+    // The developer overlay (F1); the game plays on without it where ImGui cannot draw.
+    run.overlayLayer = platform::ImGuiLayer::Create(*run.window, error);
+    if (!run.overlayLayer) engine::Debug::LogFormat("overlay: the developer overlay is off ({})", error);
+    overlay_ = run.overlayLayer.get();
+    if (run.overlayLayer) {
+        run.overlay.emplace(*run.overlayLayer);
+        // Its buttons act between two ticks: before the next one.
+        run.overlay->onAction = [this](const std::string& action) {
+            if (recorder_) recorder_->DevAction(frame_ + 1, action);
+        };
+    }
+    // Its clock buttons move the wall clock: an offset clock, unless a script brought one.
+    if (!dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source())) {
+        wallClock_ = std::make_shared<engine::OffsetClock>(nullptr);
+        engine::Clock::SetSource(wallClock_);
+    }
     return kExitOk;
 }
 
@@ -360,7 +463,8 @@ void App::AttachWindow(WindowedRun& run) {
 
 bool App::WindowFrame(WindowedRun& run) {
     platform::Window& window = *run.window;
-    platform::EventPump::Result events = run.pump->Poll([this](const engine::InputEvent& ev) { FeedInput(ev); });
+    platform::EventPump::Result events = run.pump->Poll([this](const engine::InputEvent& ev) { FeedInput(ev); },
+                                                        [&run](const SDL_Event& ev) { return run.overlayLayer && run.overlayLayer->Filter(ev); });
     if (events.quit) return false;
     if (events.resized) {
         glm::ivec2 pixels = window.drawableSize();
@@ -375,10 +479,16 @@ bool App::WindowFrame(WindowedRun& run) {
     SetPaused(run, false);
 
     Clock::time_point start = Clock::now();
-    double dt = frame_ == 0 ? kFixedStep : std::chrono::duration<double>(start - run.last).count();
+    // A recorded session takes fixed steps, as its headless replay does.
+    double dt = frame_ == 0 || recorder_ ? kFixedStep : std::chrono::duration<double>(start - run.last).count();
     run.last = start;
     if (!RunHooks()) return false;
     engine_->Tick(float(dt * double(options_.timeScale)));
+    if (run.overlay) {
+        run.overlay->NoteFrame(frame_ == 0 ? 0.0 : Milliseconds(start - run.previousStart));
+        run.overlay->Draw(*engine_, run.renderer->lastFrame());
+    }
+    run.previousStart = start;
     Clock::time_point ticked = Clock::now();
     ++frame_;
     if (run.screenshot && frame_ == run.lastFrame) {

@@ -21,12 +21,17 @@
 
 #include "app/AppOptions.h"
 #include "app/ScenarioRunner.h"
+#include "app/SessionRecorder.h"
 #include "engine/input/InputEvent.h"
 
 namespace engine {
 class Engine;
 }
+namespace engine {
+class OffsetClock;
+}
 namespace platform {
+class ImGuiLayer;
 class Window;
 }
 
@@ -65,6 +70,10 @@ public:
     void FeedInput(const engine::InputEvent& event) override;
     // Draws the last frame again and writes it as PNG; needs the window.
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
+    // A developer overlay action (app/DevActions).
+    bool RunDevAction(std::string_view action, std::string& error) override;
+    // F1 through the window's event queue; needs the window.
+    bool ToggleOverlay(std::string& error) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -100,6 +109,9 @@ private:
     std::vector<FrameHook> hooks_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScenarioRunner> script_;
+    std::unique_ptr<SessionRecorder> recorder_;     // --record
+    std::shared_ptr<engine::OffsetClock> wallClock_;  // the wall clock the overlay moves, when no script runs
+    platform::ImGuiLayer* overlay_ = nullptr;      // while a windowed run lasts, when ImGui could start
     platform::Window* window_ = nullptr;  // while a windowed run lasts
     std::int64_t frame_ = 0;
     bool quit_ = false;

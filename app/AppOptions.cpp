@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "sdk/ads/AdSimulator.h"
+
 namespace app {
 namespace {
 
@@ -52,8 +54,17 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
         ->check(kNotEmpty)
         ->excludes(exportOption);
     cli.add_option("--script", o.script,
-                   "Run the steps of FILE against the game (wait, tap, press, key, clock, screenshot, dump, quit; "
+                   "Run the steps of FILE against the game (wait, tap, press, down, move, up, drag, wheel, key, now, clock, "
+                   "dev, screenshot, dump, tree, quit; "
                    "docs/scenario.md); a headless run lasts until the script ends");
+    cli.add_option("--record", o.record,
+                   "Write the session to FILE as a script that --script replays (with the same --seed, on a copy of "
+                   "the starting data folder); the game then advances by fixed 1/60 s steps");
+    cli.add_option("--ads", o.ads,
+                   "How the local ad server behaves, over the ad configuration: key=value,... with fill, error, "
+                   "showfail, late (chances 0..1), load, open, watch (seconds), autoclose (seconds, < 0 never), item, "
+                   "amount, adapter (docs/ads.md)")
+        ->check([](const std::string& text) { return sdk::ads::ParseSimulatorOverrides(text).error; });
 }
 
 }  // namespace app

@@ -23,6 +23,8 @@ struct AppOptions {
     float timeScale = 1;                           // multiplies the time each frame advances
     bool stats = false;                            // report first-frame and frame times
     std::filesystem::path script;                  // empty: none; else steps run against the game
+    std::filesystem::path record;                  // empty: none; else the session is written there as a script
+    std::string ads;                               // overrides of the ad simulator ("fill=0.5,load=2")
     std::filesystem::path exportFile;              // --export: write the saved state there, then exit
     std::filesystem::path importFile;              // --import: replace the saved state with it, then exit
 };

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "engine/prefs/Prefs.h"
+#include "app/SessionClock.h"
 
 namespace app {
 namespace {
@@ -68,6 +70,13 @@ struct StepParser {
         if (!v) error = fmt::format("{} takes {}, got \"{}\"", word, what, rest);
         return v;
     }
+    // Two numbers from args[first], when there are `count` args.
+    std::optional<glm::vec2> Point(size_t first, size_t count) const {
+        if (args.size() != count) return std::nullopt;
+        std::optional<double> x = Number(args[first]), y = Number(args[first + 1]);
+        if (!x || !y) return std::nullopt;
+        return glm::vec2(float(*x), float(*y));
+    }
     bool Rest(const char* what) {
         if (!rest.empty()) return true;
         error = fmt::format("{} takes {}", word, what);
@@ -100,10 +109,40 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
     } else if (p.word == "press") {
         step.kind = K::Press;
         if (p.Rest("an object path, e.g. Canvas/Main/Shop")) step.text = std::string(p.rest);
+    } else if (p.word == "down" || p.word == "move" || p.word == "up") {
+        step.kind = p.word == "down" ? K::Down : p.word == "move" ? K::Move : K::Up;
+        if (std::optional<glm::vec2> at = p.Point(0, 2)) step.point = *at;
+        else p.error = fmt::format("{} takes two numbers, the screen pixel x y, got \"{}\"", p.word, p.rest);
+    } else if (p.word == "drag") {
+        step.kind = K::Drag;
+        std::optional<glm::vec2> from = p.Point(0, 5), to = p.Point(2, 5);
+        std::optional<double> s = p.args.size() == 5 ? Number(p.args[4]) : std::nullopt;
+        if (from && to && s && *s >= 0) {
+            step.point = *from;
+            step.to = *to;
+            step.seconds = *s;
+        } else {
+            p.error = fmt::format("drag takes x y of the start, x y of the end and the seconds it lasts, got \"{}\"", p.rest);
+        }
+    } else if (p.word == "wheel") {
+        step.kind = K::Wheel;
+        std::optional<double> steps = p.OneNumber("the wheel steps, positive away from the user", true);
+        if (steps) step.wheel = float(*steps);
     } else if (p.word == "key") {
         step.kind = K::Key;
-        if (p.args.size() != 1 || p.args[0] != "back") p.error = fmt::format("key takes the key's name (back), got \"{}\"", p.rest);
-        else step.text = "back";
+        if (p.args.size() != 1 || (p.args[0] != "back" && p.args[0] != "f1"))
+            p.error = fmt::format("key takes the key's name (back, f1), got \"{}\"", p.rest);
+        else step.text = std::string(p.args[0]);
+    } else if (p.word == "now") {
+        step.kind = K::Now;
+        std::optional<std::int64_t> utc = !p.args.empty() && p.args.size() <= 2 ? SessionClock::ParseUtc(p.args[0]) : std::nullopt;
+        std::optional<int> offset = p.args.size() == 2 ? SessionClock::ParseOffset(p.args[1]) : std::optional<int>(0);
+        if (utc && offset) {
+            step.utcMicros = *utc;
+            step.localOffset = *offset;
+        } else {
+            p.error = fmt::format("now takes the UTC start and the local offset, e.g. 2026-12-25T03:00:00Z +09:00, got \"{}\"", p.rest);
+        }
     } else if (p.word == "clock") {
         step.kind = K::Clock;
         std::optional<double> s = p.OneNumber("the seconds to move the wall clock forward, e.g. +43200", true);
@@ -112,6 +151,9 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
             p.error = fmt::format("clock moves the wall clock at most {:.0f} seconds (a hundred years), got {}",
                                   engine::OffsetClock::kMaxOffsetSeconds, p.rest);
         if (s) step.seconds = *s;
+    } else if (p.word == "dev") {
+        step.kind = K::Dev;
+        if (p.Rest("a developer action, e.g. gold +1000 or popup PopupShop")) step.text = std::string(p.rest);
     } else if (p.word == "screenshot") {
         step.kind = K::Screenshot;
         if (p.Rest("the PNG file to write")) step.text = std::string(p.rest);
@@ -125,7 +167,9 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         step.kind = K::Quit;
         p.NoArgs();
     } else {
-        p.error = fmt::format("unknown step \"{}\" (steps: wait, tap, press, key, clock, screenshot, dump, tree, quit)", p.word);
+        p.error = fmt::format(
+            "unknown step \"{}\" (steps: wait, tap, press, down, move, up, drag, wheel, key, now, clock, dev, screenshot, dump, tree, quit)",
+            p.word);
     }
     if (!p.error.empty()) {
         error = std::move(p.error);
@@ -197,6 +241,10 @@ ScenarioParse ScenarioRunner::Parse(std::string_view text, std::string fileName)
             result.error = fmt::format("{}:{}: {}", script.fileName, number, error);
             return result;
         }
+        if (step->kind == ScenarioStep::Kind::Now && !script.steps.empty()) {
+            result.error = fmt::format("{}:{}: now must be the script's first step (the wall clock starts there)", script.fileName, number);
+            return result;
+        }
         script.steps.push_back(std::move(*step));
     }
     result.script = std::move(script);
@@ -216,7 +264,10 @@ ScenarioParse ScenarioRunner::Load(const std::filesystem::path& file) {
 }
 
 ScenarioRunner::ScenarioRunner(ScenarioScript script, ScenarioHost& host, std::shared_ptr<engine::ClockSource> wallClock)
-    : script_(std::move(script)), host_(host), clock_(std::make_shared<engine::OffsetClock>(std::move(wallClock))) {
+    : script_(std::move(script)), host_(host) {
+    if (!wallClock && !script_.steps.empty() && script_.steps.front().kind == ScenarioStep::Kind::Now)
+        wallClock = std::make_shared<SessionClock>(script_.steps.front().utcMicros, script_.steps.front().localOffset);
+    clock_ = std::make_shared<engine::OffsetClock>(std::move(wallClock));
     engine::Clock::SetSource(clock_);
 }
 
@@ -237,6 +288,7 @@ engine::GameObject* ScenarioRunner::FindObject(engine::Engine& engine, std::stri
 
 bool ScenarioRunner::BeginTap(const ScenarioStep&, glm::vec2 point) {
     tapPoint_ = point;
+    pointer_ = point;
     host_.FeedInput({.kind = engine::InputEvent::Kind::PointerMove, .position = point});
     host_.FeedInput({.kind = engine::InputEvent::Kind::MouseDown, .id = 0, .position = point});
     phase_ = Phase::Holding;
@@ -273,16 +325,60 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
         if (!rect) return Fail(step, fmt::format("press {}: not a screen widget (it has no RectTransform)", step.text));
         return BeginTap(step, rect->ScreenRect().center());
     }
+    case K::Down:
+    case K::Move:
+    case K::Up:
+        if (!begin) return true;
+        pointer_ = step.point;
+        host_.FeedInput({.kind = engine::InputEvent::Kind::PointerMove, .position = step.point});
+        if (step.kind != K::Move)
+            host_.FeedInput({.kind = step.kind == K::Down ? engine::InputEvent::Kind::MouseDown : engine::InputEvent::Kind::MouseUp,
+                             .id = 0,
+                             .position = step.point});
+        phase_ = Phase::Holding;
+        return false;
+    case K::Drag: {
+        if (begin) {
+            dragStart_ = engine.time().unscaledTime;
+            BeginTap(step, step.point);
+            return false;
+        }
+        if (phase_ == Phase::Released) return true;
+        double elapsed = engine.time().unscaledTime - dragStart_;
+        bool done = elapsed + kTimeSlack >= step.seconds;
+        float share = done ? 1.0f : float(std::clamp(elapsed / step.seconds, 0.0, 1.0));
+        pointer_ = step.point + (step.to - step.point) * share;
+        host_.FeedInput({.kind = engine::InputEvent::Kind::PointerMove, .position = pointer_});
+        if (done) {
+            host_.FeedInput({.kind = engine::InputEvent::Kind::MouseUp, .id = 0, .position = pointer_});
+            phase_ = Phase::Released;
+        }
+        return false;
+    }
+    case K::Wheel:
+        if (!begin) return true;
+        host_.FeedInput({.kind = engine::InputEvent::Kind::Scroll, .position = pointer_, .scroll = step.wheel});
+        phase_ = Phase::Holding;
+        return false;
     case K::Key:
         if (begin) {
-            host_.FeedInput({.kind = engine::InputEvent::Kind::BackKey});
+            std::string error;
+            if (step.text == "f1" && !host_.ToggleOverlay(error)) return Fail(step, "key f1: " + error);
+            if (step.text == "back") host_.FeedInput({.kind = engine::InputEvent::Kind::BackKey});
             phase_ = Phase::Holding;
             return false;
         }
         return true;
+    case K::Now:
+        return true;  // the runner's clock started there
     case K::Clock:
         clock_->Advance(step.seconds);
         return true;
+    case K::Dev: {
+        std::string error;
+        if (!host_.RunDevAction(step.text, error)) return Fail(step, "dev " + step.text + ": " + error);
+        return true;
+    }
     case K::Screenshot: {
         std::string error;
         if (!host_.SaveScreenshot(step.text, error)) return Fail(step, "screenshot " + step.text + ": " + error);

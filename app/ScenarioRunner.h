@@ -4,8 +4,17 @@
 //   wait 1.5               advance game time by 1.5 s at the app's time step
 //   tap 270 300            press and release at screen pixel (270, 300), origin bottom left
 //   press Canvas/Main/Shop press and release the widget at that object path, at its centre
-//   key back               the back key
+//   down 270 300           the left button goes down there (and stays down)
+//   move 300 320           the pointer moves there
+//   up 300 320             the left button comes up there
+//   drag 270 300 270 500 0.5  down at the first point, moved to the second over 0.5 s, up
+//   wheel 1                the mouse wheel by that many steps (positive away from the user)
+//   key back               the back key (key f1: shows or hides the developer overlay)
+//   now 2026-12-25T03:00:00Z +09:00  the first step only: the wall clock starts there (UTC, and
+//                          the local offset) and runs with game time, so a replay reads the
+//                          same times
 //   clock +43200           move the wall clock forward by that many seconds
+//   dev gold +1000         what a developer overlay button does (gold, heart, jewel, popup KIND)
 //   screenshot shot.png    write the current frame as PNG (needs a renderer)
 //   dump state.json        write every preference key with its stored value as one JSON object
 //   tree objects.json      write the scene's object tree as JSON (see ObjectTree below)
@@ -17,6 +26,7 @@
 //
 // The runner installs an engine::OffsetClock as the wall clock while it lives, so `clock` moves
 // what the game reads as now.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,12 +48,16 @@ class GameObject;
 namespace app {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Tap, Press, Key, Clock, Screenshot, Dump, Tree, Quit };
+    enum class Kind { Wait, Tap, Press, Down, Move, Up, Drag, Wheel, Key, Now, Clock, Dev, Screenshot, Dump, Tree, Quit };
     Kind kind = Kind::Quit;
     int line = 0;         // 1-based line of the script
-    double seconds = 0;   // Wait: game time; Clock: wall-clock seconds forward
-    glm::vec2 point{0};   // Tap: screen pixels
-    std::string text;     // Press: object path; Key: key name; Screenshot, Dump, Tree: file
+    double seconds = 0;   // Wait: game time; Clock: wall-clock seconds forward; Drag: its length
+    glm::vec2 point{0};   // Tap, Down, Move, Up, Drag (where it starts): screen pixels
+    glm::vec2 to{0};      // Drag: where it ends
+    float wheel = 0;      // Wheel: steps
+    std::int64_t utcMicros = 0;  // Now: the UTC start, Unix microseconds
+    int localOffset = 0;  // Now: local time minus UTC, seconds
+    std::string text;     // Press: object path; Key: key name; Dev: the action; Screenshot, Dump, Tree: file
 };
 
 struct ScenarioScript {
@@ -67,6 +81,16 @@ public:
     // Writes the frame last drawn as a PNG file; false with `error` when it cannot (no
     // renderer, or the file cannot be written).
     virtual bool SaveScreenshot(const std::filesystem::path& file, std::string& error) = 0;
+    // Runs a developer overlay action ("gold +1000", "popup PopupShop"); false with `error`.
+    virtual bool RunDevAction(std::string_view action, std::string& error) {
+        error = "the developer actions need the app";
+        return false;
+    }
+    // Shows or hides the developer overlay as F1 does; false with `error` without a window.
+    virtual bool ToggleOverlay(std::string& error) {
+        error = "needs a window: the developer overlay is part of the window, not of a --headless run";
+        return false;
+    }
 };
 
 // The object tree as the `tree` step writes it: an array with one entry per object, the active
@@ -87,7 +111,8 @@ public:
     static ScenarioParse Parse(std::string_view text, std::string fileName);
     static ScenarioParse Load(const std::filesystem::path& file);
 
-    // `wallClock` is the clock the offset clock runs over (the system clock when null).
+    // `wallClock` is the clock the offset clock runs over: when null, the system clock, or the
+    // clock a leading `now` step starts (see SessionClock).
     ScenarioRunner(ScenarioScript script, ScenarioHost& host, std::shared_ptr<engine::ClockSource> wallClock = nullptr);
     ~ScenarioRunner();  // puts the system clock back, unless another clock has been installed since
     ScenarioRunner(const ScenarioRunner&) = delete;
@@ -120,6 +145,8 @@ private:
     Phase phase_ = Phase::Begin;
     double waitUntil_ = 0;      // Wait: the engine's unscaled time at which it ends
     glm::vec2 tapPoint_{0};
+    glm::vec2 pointer_{0};      // where the runner last put the pointer (wheel steps act there)
+    double dragStart_ = 0;      // Drag: the engine's unscaled time at which it went down
     bool started_ = false;
     bool finished_ = false;
     std::string error_;

@@ -13,7 +13,7 @@ EventPump::EventPump(Window& window) : window_(window), translator_(std::make_un
 
 EventPump::~EventPump() = default;
 
-EventPump::Result EventPump::Poll(const Sink& sink) {
+EventPump::Result EventPump::Poll(const Sink& sink, const Filter& filter) {
     Result result;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -23,6 +23,7 @@ EventPump::Result EventPump::Poll(const Sink& sink) {
             result.quit = true;
             break;
         case SDL_WINDOWEVENT:
+            if (filter) filter(e);  // seen (focus, the pointer leaving), never taken
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
                 e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                 translator_->SetSizes(window_.size(), window_.drawableSize());
@@ -32,6 +33,7 @@ EventPump::Result EventPump::Poll(const Sink& sink) {
             }
             break;
         default:
+            if (filter && filter(e)) break;
             if (auto ev = translator_->Translate(e)) sink(*ev);
         }
     }

@@ -1,10 +1,13 @@
 #pragma once
 // Drains the window's event queue once per frame: input goes to a sink as engine::InputEvent
-// (see InputTranslator), and the pump reports a quit request and a change of size.
+// (see InputTranslator), and the pump reports a quit request and a change of size. A filter
+// (the developer overlay) may take events before the game sees them.
 #include <functional>
 #include <memory>
 
 #include "engine/input/InputEvent.h"
+
+union SDL_Event;
 
 namespace platform {
 
@@ -18,13 +21,15 @@ public:
         bool resized = false;  // the drawable size changed: update engine::Screen
     };
     using Sink = std::function<void(const engine::InputEvent&)>;
+    // True when it takes the event: the game does not see it.
+    using Filter = std::function<bool(const SDL_Event&)>;
 
     explicit EventPump(Window& window);
     ~EventPump();
     EventPump(const EventPump&) = delete;
     EventPump& operator=(const EventPump&) = delete;
 
-    Result Poll(const Sink& sink);
+    Result Poll(const Sink& sink, const Filter& filter = {});
     // Sleeps until an event arrives or `milliseconds` pass (a minimised window waits here).
     void Wait(int milliseconds);
 

@@ -9,7 +9,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config make
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libbullet-dev zlib1g-dev
-  libcsv-dev libhowardhinnant-date-dev libcli11-dev
+  libcsv-dev libhowardhinnant-date-dev libcli11-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )

@@ -10,8 +10,9 @@ namespace sdk {
 
 class SdkEvents final : public engine::EngineService {
 public:
+    SdkEvents() : EngineService(engine::ServiceOrder::SdkEvents) {}
     void Step(engine::TickPhase phase) override;
-    // Another SDK's delivery step, run after the analytics one.
+    // Another delivery step, run after the analytics and ad ones.
     void AddPump(std::function<void()> pump) { pumps_.push_back(std::move(pump)); }
 
 private:

@@ -10,6 +10,7 @@ class Animator;
 
 class AnimationService final : public EngineService {
 public:
+    AnimationService() : EngineService(ServiceOrder::Animators) {}
     void Step(TickPhase phase) override;
     void Add(Animator& animator);
     void Remove(const Animator& animator);

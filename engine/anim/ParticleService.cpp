@@ -14,7 +14,7 @@ bool OnUi(const ParticleSystem& s) { return s.transform()->isRect(); }
 
 }  // namespace
 
-ParticleService::ParticleService() {
+ParticleService::ParticleService() : EngineService(ServiceOrder::Particles) {
     auto& render = Engine::Current().Get<RenderService>();
     render.AddContributor(RenderService::Particles, [this](DrawList& list) { DrawWorld(list); });
     render.AddContributor(kUiOrder, [this](DrawList& list) { DrawUi(list); });

@@ -25,7 +25,7 @@ class AudioSource;
 
 class AudioService final : public EngineService {
 public:
-    AudioService() = default;
+    AudioService() : EngineService(ServiceOrder::Audio) {}
     ~AudioService() override;
 
     // The service of the current engine (made on first use), or nullptr without an engine.

@@ -60,7 +60,6 @@ public:
     ~Coroutine() { Destroy(); }
 
     Handle handle() const { return h_; }
-    Handle Release() { return std::exchange(h_, {}); }
     bool valid() const { return bool(h_); }
 
     // Awaiting a routine from another runs it to its end, then the caller goes on.

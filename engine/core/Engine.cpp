@@ -8,12 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/TreeCopy.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
-RoutineTask* g_runningTask = nullptr;
 
 template <class Fn>
 void WalkAlive(GameObject& go, bool includeInactive, Fn& fn) {
@@ -40,6 +40,7 @@ Engine::~Engine() {
     };
     tearScene(*active_);
     tearScene(*persistent_);
+    stepOrder_.clear();
     serviceOrder_.clear();
     services_.clear();
     if (g_current == this) g_current = previous_;
@@ -52,12 +53,20 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() { return g_current; }
 
-void Engine::AddPhaseHook(TickPhase phase, std::function<void()> hook) { phaseHooks_.emplace(phase, std::move(hook)); }
+void Engine::AddService(std::unique_ptr<EngineService> service) {
+    EngineService* raw = service.get();
+    serviceOrder_.push_back(std::move(service));
+    auto at = std::upper_bound(stepOrder_.begin(), stepOrder_.end(), raw,
+                               [](const EngineService* a, const EngineService* b) { return a->order() < b->order(); });
+    size_t index = size_t(at - stepOrder_.begin());
+    stepOrder_.insert(at, raw);
+    // Made while a phase steps: one placed before the running service waits for the next phase,
+    // one placed after it steps in this one.
+    if (index <= stepping_) ++stepping_;
+}
 
 void Engine::StepServices(TickPhase phase) {
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->Step(phase);
-    auto [b, e] = phaseHooks_.equal_range(phase);
-    for (auto it = b; it != e; ++it) it->second();
+    for (stepping_ = 0; stepping_ < stepOrder_.size(); ++stepping_) stepOrder_[stepping_]->Step(phase);
 }
 
 void Engine::Tick(float dt) {
@@ -160,9 +169,9 @@ void Engine::ResetScene(std::string name) {
     MarkStructureChanged();
 }
 
-bool Engine::LoadScene(std::string_view assetPath) {
-    auto loaded = SceneLoader::LoadSceneDocument(assetPath);
-    if (!loaded) return false;
+Engine::LoadResult Engine::LoadScene(std::string_view assetPath) {
+    SceneLoad loaded = SceneLoader::LoadSceneDocument(assetPath);
+    if (!loaded) return {loaded.error};
     ResetScene(std::string(assetPath));
     active_->name_ = loaded->name;
     // Every root joins the scene before any Awake, so Awake can find the whole scene.
@@ -177,11 +186,11 @@ bool Engine::LoadScene(std::string_view assetPath) {
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     for (auto& r : refs)
         if (GameObject* go = r.Get(); go && go->activeInHierarchy()) Activate(*go);
-    return true;
+    return {};
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
-    std::unique_ptr<GameObject> copy = SceneLoader::CloneTree(original);
+    std::unique_ptr<GameObject> copy = CloneTree(original);
     if (!copy) return nullptr;
     GameObject* go = copy.get();
     if (parent && parent->gameObject()->isLive()) {
@@ -369,14 +378,11 @@ CoroutineHandle Engine::StartRoutine(Behaviour& owner, Coroutine routine) {
 }
 
 void Engine::ResumeTask(RoutineTask& task) {
-    RoutineTask* outer = g_runningTask;
-    g_runningTask = &task;
     task.running = true;
     task.wait = {};
     Coroutine::Handle h = task.current;
     h.resume();
     task.running = false;
-    g_runningTask = outer;
     if (task.root.handle().done()) task.done = true;
 }
 

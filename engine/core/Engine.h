@@ -1,15 +1,17 @@
 #pragma once
 // The engine: owns the scenes, the clock of the frame, the routines and the services
-// (tweens, UI events, input, audio, ...), and runs one tick in a fixed order:
+// (tweens, UI events, input, audio, ...), and runs one tick in a fixed order of phases:
 //
 //   1. SdkEvents   queued SDK callbacks are delivered
 //   2. Start       Start for every alive behaviour that has not started
 //   3. Input       input and UI pointer events
 //   4. Update      Update of every active, enabled behaviour, in hierarchy order
 //   5. Routines    routines waiting for the next frame or for time resume
-//   6. Animate     tweens, animators, particles, camera views, mixer transitions
+//   6. Animate     mixers, tweens, animators, particles, camera views
 //   7. Draw        when a renderer is attached
 //   8. EndOfFrame  end-of-frame routines; deferred destruction
+//
+// Inside a phase the services step by ServiceOrder; docs/engine.md has the whole table.
 //
 // One Engine is current at a time (the last constructed); the static helpers (Time, Destroy,
 // Instantiate, FindObjectOfType) act on it.
@@ -29,11 +31,32 @@ namespace engine {
 
 enum class TickPhase { SdkEvents, Start, Input, Update, Routines, Animate, Draw, EndOfFrame };
 
+// Where a service steps inside each phase it takes part in: lower first, whatever the order
+// the services were made in. docs/engine.md has the whole frame as one table.
+enum class ServiceOrder {
+    SdkEvents,    // SdkEvents: queued SDK callbacks are delivered
+    UiLayout,     // SdkEvents: canvases are laid out; Draw: the same when nothing draws
+    Audio,        // SdkEvents: the sound device's clock; Animate: mixer transitions
+    Input,        // Input: queued raw events become this frame's state
+    UiEvents,     // Input: pointer events go to the UI (reads the state Input just made)
+    Physics,      // queries only
+    Tweens,       // Animate
+    Animators,    // Animate
+    Particles,    // Animate
+    CameraViews,  // Animate: the main camera takes the live view, after whatever moved
+    Render,       // Draw: the frame is built and handed to the renderer
+};
+
 // A subsystem that runs in one or more phases of the tick. Made on first use by Engine::Get<T>().
 class EngineService {
 public:
+    explicit EngineService(ServiceOrder order) : order_(order) {}
     virtual ~EngineService() = default;
     virtual void Step(TickPhase phase) {}
+    ServiceOrder order() const { return order_; }
+
+private:
+    ServiceOrder order_;
 };
 
 struct TimeState {
@@ -72,11 +95,13 @@ public:
             auto owned = std::make_unique<T>();
             T* raw = owned.get();
             services_.emplace(typeid(T), raw);
-            serviceOrder_.push_back(std::move(owned));
+            AddService(std::move(owned));
             return *raw;
         }
         return *static_cast<T*>(it->second);
     }
+    // Every service, in the order they step within a phase.
+    const std::vector<EngineService*>& servicesInStepOrder() const { return stepOrder_; }
     template <class T>
     T* Find() {
         auto it = services_.find(typeid(T));
@@ -87,8 +112,13 @@ public:
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
     // Replaces the active scene with the set-up document at `assetPath` ("scenes/Main").
-    // On failure the active scene is left as it was and false is returned (the error is logged).
-    bool LoadScene(std::string_view assetPath);
+    // On failure the active scene is left as it was; the result carries the error line (also
+    // logged) and reads false.
+    struct LoadResult {
+        std::string error;
+        explicit operator bool() const { return error.empty(); }
+    };
+    LoadResult LoadScene(std::string_view assetPath);
     // Replaces the active scene with an empty one (objects marked to survive stay).
     void ResetScene(std::string name = "Untitled");
     // Adopts a detached tree as a new root of `scene` (the active one by default) and brings it
@@ -103,7 +133,8 @@ public:
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
     void Destroy(Object* object);           // at the end of the frame
     void DestroyImmediate(Object* object);  // now
-    // Every behaviour of alive objects, in hierarchy order (active scene, then persistent).
+    // Calls fn for every alive object, in hierarchy order (active scene, then persistent); with
+    // includeInactive false, objects switched off and everything below them are skipped.
     void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive);
 
     // Routines -------------------------------------------------------------------------
@@ -111,9 +142,6 @@ public:
     void StopRoutine(CoroutineHandle handle);
     void StopRoutinesOf(const Behaviour& owner);
     int RunningRoutineCount() const;
-
-    // Called for every phase, after the engine's own work of that phase.
-    void AddPhaseHook(TickPhase phase, std::function<void()> hook);
 
     // Grows whenever objects, components, parents, sibling order, active or enabled flags
     // change; per-frame walks cache what they find against it.
@@ -136,6 +164,7 @@ private:
     void RemoveObject(GameObject& go);
     void RemoveComponent(Component& c);
     void TearDown(GameObject& go);
+    void AddService(std::unique_ptr<EngineService> service);
     void StepServices(TickPhase phase);
     const std::vector<Ref<Behaviour>>& AliveBehaviours();
 
@@ -143,11 +172,12 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::map<std::type_index, EngineService*> services_;
-    std::vector<std::unique_ptr<EngineService>> serviceOrder_;
+    std::vector<std::unique_ptr<EngineService>> serviceOrder_;  // as made; torn down in this order
+    std::vector<EngineService*> stepOrder_;                      // by ServiceOrder, then as made
+    size_t stepping_ = 0;                                        // index of the service stepping now
     std::vector<std::unique_ptr<RoutineTask>> routines_;
     std::uint64_t nextRoutineId_ = 1;
     std::vector<Ref<Object>> pendingDestroy_;
-    std::multimap<TickPhase, std::function<void()>> phaseHooks_;
     Engine* previous_ = nullptr;
     std::uint64_t structureVersion_ = 1;
     std::uint64_t behavioursVersion_ = 0;

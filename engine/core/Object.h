@@ -2,8 +2,8 @@
 // The root of everything the engine can destroy, and Ref<T>, the handle other objects hold.
 //
 // Every Object owns a small shared "life" record that points back at it. A Ref holds that
-// record, not the object: when the object is removed the record is cleared and every Ref to
-// it reads empty from then on. No raw pointer to an Object may be kept beyond the current call
+// record, not the object: the destructor clears the record, so every Ref to the object reads
+// empty from then on. No raw pointer to an Object may be kept beyond the current call
 // frame; keep a Ref.
 #include <cstdint>
 #include <memory>
@@ -27,10 +27,6 @@ public:
 
     std::uint64_t GetInstanceID() const { return id_; }
     const std::shared_ptr<ObjectLife>& Life() const { return life_; }
-
-protected:
-    // Called when the object is removed: every Ref reads empty from here on.
-    void ReleaseLife() { life_->object = nullptr; }
 
 private:
     std::shared_ptr<ObjectLife> life_;

@@ -79,12 +79,12 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
         return nullptr;
     }
     s.loading.insert(std::string(path));
-    auto root = SceneLoader::LoadTemplateDocument(path);
+    TemplateLoad loaded = SceneLoader::LoadTemplateDocument(path);
     s.loading.erase(s.loading.find(path));
-    if (!root) return nullptr;
-    GameObject* raw = root.get();
+    if (!loaded) return nullptr;
+    GameObject* raw = loaded.root.get();
     s.templatePaths[raw] = std::string(path);
-    s.templates.emplace(std::string(path), std::move(root));
+    s.templates.emplace(std::string(path), std::move(loaded.root));
     return raw;
 }
 

@@ -10,11 +10,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
+#include "engine/core/TreeCopy.h"
 
 namespace engine {
 namespace {
 
-std::string g_lastError;
+Json ParseDocument(const std::string& text) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw SetupError(std::string("not valid JSON: ") + e.what());
+    }
+}
 
 // Builds one document. Errors are thrown as SetupError carrying the object path and field.
 class DocumentBuilder final : public LoadContext {
@@ -38,7 +45,7 @@ public:
                 Fail(path, "template", "expected a template reference \"#templates/Name\"");
             GameObject* tpl = Resources::LoadTemplate(it->get<std::string>().substr(1));
             if (!tpl) Fail(path, "template", "cannot load " + it->get<std::string>());
-            go = SceneLoader::CloneTree(*tpl);
+            go = CloneTree(*tpl);
             if (node.contains("name")) go->name = name;
             else path = parentPath.empty() ? go->name : parentPath + "/" + go->name;
         } else {
@@ -56,6 +63,10 @@ public:
             } else if (key == "layer") {
                 if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) Fail(path, "layer", "expected an integer 0..31");
                 go->layer = v.get<int>();
+            } else if (key == "hideFlags") {
+                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > int(HideFlags_HideAndDontSave))
+                    Fail(path, "hideFlags", "expected an integer 0..3");
+                go->hideFlags = v.get<unsigned>();
             } else if (key == "tag") {
                 if (!v.is_string()) Fail(path, "tag", "expected a string");
                 go->tag = v.get<std::string>();
@@ -165,7 +176,7 @@ private:
     std::vector<std::pair<std::string, std::function<void()>>> deferred_;
 };
 
-// Reads the document text of an asset path, or fails with a SetupError.
+// Reads and parses the document of an asset path, or fails with a SetupError.
 Json ReadDocument(std::string_view assetPath, std::string& fileName) {
     auto located = Resources::Locate(assetPath);
     fileName = located ? located->filename().string() : std::string(assetPath) + ".json";
@@ -173,191 +184,67 @@ Json ReadDocument(std::string_view assetPath, std::string& fileName) {
     std::ifstream in(*located, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw SetupError(std::string("not valid JSON: ") + e.what());
-    }
+    return ParseDocument(ss.str());
 }
 
-void Report(const std::string& file, const std::string& what) {
-    g_lastError = file + ": " + what;
-    Debug::LogError(g_lastError);
-}
-
-}  // namespace
-
-const std::string& SceneLoader::LastError() { return g_lastError; }
-
-std::optional<LoadedScene> SceneLoader::ParseSceneDocument(const std::string& text, const std::string& fileName) {
+LoadedScene BuildScene(const Json& doc, const std::string& fileName) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw SetupError("a scene is {\"name\": ..., \"objects\": [...]}");
     DocumentBuilder b(fileName);
     LoadedScene scene;
-    try {
-        Json doc;
-        try {
-            doc = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            throw SetupError(std::string("not valid JSON: ") + e.what());
-        }
-        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-            throw SetupError("a scene is {\"name\": ..., \"objects\": [...]}");
-        scene.name = doc.value("name", fileName);
-        for (const Json& node : doc["objects"]) {
-            scene.roots.push_back(b.BuildNode(node, "", false));
-            b.AddRoot(scene.roots.back().get());
-        }
-        b.ResolveAll();
-    } catch (const SetupError& e) {
-        Report(fileName, e.what());
-        return std::nullopt;
+    scene.name = doc.value("name", fileName);
+    for (const Json& node : doc["objects"]) {
+        scene.roots.push_back(b.BuildNode(node, "", false));
+        b.AddRoot(scene.roots.back().get());
     }
+    b.ResolveAll();
     return scene;
 }
 
-std::optional<LoadedScene> SceneLoader::LoadSceneDocument(std::string_view assetPath) {
-    std::string fileName;
-    Json doc;
-    try {
-        doc = ReadDocument(assetPath, fileName);
-    } catch (const SetupError& e) {
-        Report(fileName, e.what());
-        return std::nullopt;
-    }
-    return ParseSceneDocument(doc.dump(), fileName);
-}
-
-std::unique_ptr<GameObject> SceneLoader::LoadTemplateDocument(std::string_view assetPath) {
-    std::string fileName;
-    std::unique_ptr<GameObject> root;
-    try {
-        Json doc = ReadDocument(assetPath, fileName);
-        DocumentBuilder b(fileName);
-        root = b.BuildNode(doc, "", false);
-        b.AddRoot(root.get());
-        b.ResolveAll();
-    } catch (const SetupError& e) {
-        Report(fileName, e.what());
-        return nullptr;
-    }
-    return root;
-}
-
-// Copying --------------------------------------------------------------------------------
-
-namespace {
-
-class TreeCopy final : public CopyContext {
-public:
-    Object* Map(Object* source) const override {
-        auto it = map_.find(source);
-        return it == map_.end() ? source : it->second;
-    }
-
-    std::unique_ptr<GameObject> CopyNode(const GameObject& src, GameObject* parent) {
-        auto dst = MakeDetachedObject(src.name, src.transform()->isRect());
-        dst->layer = src.layer;
-        dst->tag = src.tag;
-        dst->hideFlags = src.hideFlags;
-        if (!src.activeSelf()) dst->SetActive(false);
-        map_[const_cast<GameObject*>(&src)] = dst.get();
-        pairs_.emplace_back(src.transform(), dst->transform());
-        map_[src.transform()] = dst->transform();
-        for (size_t i = 1; i < src.components().size(); ++i) {
-            Component* sc = src.components()[i].get();
-            const TypeInfo* info = sc->GetTypeInfo();
-            if (!info || !info->create) {
-                Debug::LogError("Instantiate: component of '" + src.Path() + "' has an unregistered type; not copied");
-                continue;
-            }
-            Component* dc = dst->AddComponentInstance(info->create());
-            if (auto* sb = dynamic_cast<Behaviour*>(sc)) static_cast<Behaviour*>(dc)->SetEnabled(sb->enabled());
-            map_[sc] = dc;
-            pairs_.emplace_back(sc, dc);
-        }
-        for (const auto& child : src.children()) {
-            auto c = CopyNode(*child, dst.get());
-            dst->AppendChildDetached(std::move(c));
-        }
-        (void)parent;
-        return dst;
-    }
-
-    void CopyFields() {
-        for (const auto& pair : pairs_) {
-            Component* s = pair.first;
-            Component* d = pair.second;
-            const TypeInfo* info = s->GetTypeInfo();
-            if (!info) continue;
-            info->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {
-                f.copy(owner.fromComponent(d), owner.fromComponent(s), *this);
-            });
-        }
-    }
-
-private:
-    std::unordered_map<Object*, Object*> map_;
-    std::vector<std::pair<Component*, Component*>> pairs_;
-};
-
-class TreeDump final : public DumpContext {
-public:
-    std::string RefText(const Object* target) const override {
-        const GameObject* go = dynamic_cast<const GameObject*>(target);
-        if (!go)
-            if (auto* c = dynamic_cast<const Component*>(target)) go = c->gameObject();
-        if (!go) return "#asset";
-        const GameObject* root = go;
-        while (root->parentObject()) root = root->parentObject();
-        std::string tpl = Resources::TemplatePath(root);
-        if (!tpl.empty() && root == go) return "#" + tpl;
-        return "@" + go->Path();
-    }
-};
-
-Json DumpNode(const GameObject& go, TreeDump& ctx) {
-    Json node = Json::object();
-    node["name"] = go.name;
-    if (!go.activeSelf()) node["active"] = false;
-    if (go.layer) node["layer"] = go.layer;
-    Json comps = Json::array();
-    for (size_t i = 0; i < go.components().size(); ++i) {
-        const Component* c = go.components()[i].get();
-        const TypeInfo* info = c->GetTypeInfo();
-        Json fields = Json::object();
-        if (info) {
-            info->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {
-                f.dump(owner.fromComponent(const_cast<Component*>(c)), fields[f.name], ctx);
-            });
-        }
-        if (i == 0) {
-            node[go.transform()->isRect() ? "rect" : "transform"] = fields;
-            continue;
-        }
-        fields["type"] = info ? info->name : "?";
-        if (auto* b = dynamic_cast<const Behaviour*>(c); b && !b->enabled()) fields["enabled"] = false;
-        comps.push_back(fields);
-    }
-    if (!comps.empty()) node["components"] = comps;
-    if (!go.children().empty()) {
-        Json kids = Json::array();
-        for (const auto& c : go.children()) kids.push_back(DumpNode(*c, ctx));
-        node["children"] = kids;
-    }
-    return node;
+// The one line a failed document reports: logged, and returned to the caller.
+std::string Report(const std::string& file, const std::string& what) {
+    std::string error = file + ": " + what;
+    Debug::LogError(error);
+    return error;
 }
 
 }  // namespace
 
-std::unique_ptr<GameObject> SceneLoader::CloneTree(const GameObject& original) {
-    TreeCopy copy;
-    auto root = copy.CopyNode(original, nullptr);
-    copy.CopyFields();
-    return root;
+SceneLoad SceneLoader::ParseSceneDocument(const std::string& text, const std::string& fileName) {
+    SceneLoad out;
+    try {
+        out.scene = BuildScene(ParseDocument(text), fileName);
+    } catch (const SetupError& e) {
+        out.error = Report(fileName, e.what());
+    }
+    return out;
 }
 
-Json SceneLoader::DumpTree(const GameObject& root) {
-    TreeDump ctx;
-    return DumpNode(root, ctx);
+SceneLoad SceneLoader::LoadSceneDocument(std::string_view assetPath) {
+    SceneLoad out;
+    std::string fileName;
+    try {
+        out.scene = BuildScene(ReadDocument(assetPath, fileName), fileName);
+    } catch (const SetupError& e) {
+        out.error = Report(fileName, e.what());
+    }
+    return out;
+}
+
+TemplateLoad SceneLoader::LoadTemplateDocument(std::string_view assetPath) {
+    TemplateLoad out;
+    std::string fileName;
+    try {
+        Json doc = ReadDocument(assetPath, fileName);
+        DocumentBuilder b(fileName);
+        std::unique_ptr<GameObject> root = b.BuildNode(doc, "", false);
+        b.AddRoot(root.get());
+        b.ResolveAll();
+        out.root = std::move(root);
+    } catch (const SetupError& e) {
+        out.error = Report(fileName, e.what());
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 //
 // Scene:    {"name": "Main", "objects": [ <node>, ... ]}
 // Template: <node>
-// Node:     {"name": "Gold", "active": true, "layer": 5, "tag": "Untagged",
+// Node:     {"name": "Gold", "active": true, "layer": 5, "tag": "Untagged", "hideFlags": 0,
 //            "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
 //            "rect": {"anchorMin": [0,1], ..., "sizeDelta": [w,h]},    (makes a RectTransform)
 //            "components": [{"type": "Text", "enabled": true, <field>: <value>, ...}],
@@ -13,7 +13,8 @@
 // Objects under a RectTransform get a RectTransform too.
 //
 // A bad document fails as a whole with one error line: "<file>: <object path>: <Type>.<field>:
-// <what is wrong>". Nothing of a failed document is kept.
+// <what is wrong>", logged and returned. Nothing of a failed document is kept. Copying a tree
+// is engine/core/TreeCopy.h, writing one out engine/core/TreeDump.h.
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,6 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 
@@ -30,17 +30,27 @@ struct LoadedScene {
     std::vector<std::unique_ptr<GameObject>> roots;
 };
 
+// A scene document read: the scene, or the error line.
+struct SceneLoad {
+    std::optional<LoadedScene> scene;
+    std::string error;
+    explicit operator bool() const { return scene.has_value(); }
+    LoadedScene* operator->() { return &*scene; }
+    LoadedScene& operator*() { return *scene; }
+};
+
+// A template document read: its root, or the error line.
+struct TemplateLoad {
+    std::unique_ptr<GameObject> root;
+    std::string error;
+    explicit operator bool() const { return root != nullptr; }
+};
+
 class SceneLoader {
 public:
-    static std::optional<LoadedScene> LoadSceneDocument(std::string_view assetPath);
-    static std::optional<LoadedScene> ParseSceneDocument(const std::string& text, const std::string& fileName);
-    static std::unique_ptr<GameObject> LoadTemplateDocument(std::string_view assetPath);
-    // The error of the last failed load (also logged), for tests and tools.
-    static const std::string& LastError();
-    // A detached deep copy; references into the tree point into the copy.
-    static std::unique_ptr<GameObject> CloneTree(const GameObject& original);
-    // The described state of a tree, in the node form above.
-    static Json DumpTree(const GameObject& root);
+    static SceneLoad LoadSceneDocument(std::string_view assetPath);
+    static SceneLoad ParseSceneDocument(const std::string& text, const std::string& fileName);
+    static TemplateLoad LoadTemplateDocument(std::string_view assetPath);
 };
 
 }  // namespace engine

@@ -51,6 +51,8 @@ class Input final : public EngineService {
 public:
     static constexpr int kMouseButtons = 3;
 
+    Input() : EngineService(ServiceOrder::Input) {}
+
     // Queues a raw event; it takes effect at the next Input phase.
     void Push(const InputEvent& event);
     // Polled at every Input phase; its events queue after those already pushed. nullptr detaches.

@@ -30,7 +30,7 @@ bool StartsInside(const PhysicsShape& shape, const glm::vec3& point, float radiu
 
 }  // namespace
 
-PhysicsService::PhysicsService() : backend_(std::make_unique<BulletPhysicsBackend>()) {}
+PhysicsService::PhysicsService() : EngineService(ServiceOrder::Physics), backend_(std::make_unique<BulletPhysicsBackend>()) {}
 
 PhysicsService::~PhysicsService() = default;
 

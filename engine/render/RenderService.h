@@ -22,6 +22,8 @@ class RenderService final : public EngineService {
 public:
     enum Order { World = 100, Particles = 200, Ui = 300 };
 
+    RenderService() : EngineService(ServiceOrder::Render) {}
+
     void Step(TickPhase phase) override;
     // Adds a contributor; lower orders run first.
     void AddContributor(int order, std::function<void(DrawList&)> fn);

@@ -38,7 +38,7 @@ float TweenRecord::FullDuration() const {
     return duration * float(loops);
 }
 
-TweenManager::TweenManager() { live_.reserve(256); }
+TweenManager::TweenManager() : EngineService(ServiceOrder::Tweens) { live_.reserve(256); }
 TweenManager::~TweenManager() = default;
 
 // Creation and lookup ----------------------------------------------------------------------

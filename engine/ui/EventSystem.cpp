@@ -57,8 +57,10 @@ bool Same(const Ref<GameObject>& a, const GameObject* b) { return a.Get() == b; 
 
 }  // namespace
 
-EventSystem::EventSystem() {
-    Engine::Current().AddPhaseHook(TickPhase::Input, [this] { Process(); });
+EventSystem::EventSystem() : EngineService(ServiceOrder::UiEvents) {}
+
+void EventSystem::Step(TickPhase phase) {
+    if (phase == TickPhase::Input) Process();
 }
 
 EventSystem* EventSystem::current() { return &Engine::Current().Get<EventSystem>(); }

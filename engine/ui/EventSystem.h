@@ -18,6 +18,7 @@ namespace engine {
 class EventSystem final : public EngineService {
 public:
     EventSystem();
+    void Step(TickPhase phase) override;  // Input: pointer events
 
     // The current engine's event system (made on first use; never null while an engine lives).
     static EventSystem* current();

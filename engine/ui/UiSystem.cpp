@@ -55,17 +55,17 @@ void ClipTo(Item& item, const Rect& clip) {
 }
 }  // namespace
 
-UiSystem::UiSystem() : engine_(&Engine::Current()) {
-    // Input drives the event system; the event system needs this service (it is made now, so
-    // the construction order never loops).
+UiSystem::UiSystem() : EngineService(ServiceOrder::UiLayout), engine_(&Engine::Current()) {
+    // The event system needs Input and this service; making them now keeps construction from
+    // looping.
     engine_->Get<Input>();
     engine_->Get<EventSystem>();
     engine_->Get<RenderService>().AddContributor(RenderService::Ui, [this](DrawList& list) { Emit(list); });
 }
 
 void UiSystem::Step(TickPhase phase) {
-    // At the start of the frame, so Start hooks and SDK callbacks read current positions; at
-    // Draw without a renderer (nothing calls Emit then), so headless runs stay in step too.
+    // At the start of the frame, after the SDK callbacks, so Start hooks read current positions;
+    // at Draw without a renderer (nothing calls Emit then), so headless runs stay in step too.
     if (phase == TickPhase::SdkEvents) Refresh();
     if (phase == TickPhase::Draw && !engine_->Get<RenderService>().renderer()) Refresh();
 }

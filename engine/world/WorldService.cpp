@@ -13,10 +13,12 @@
 
 namespace engine {
 
-WorldService::WorldService() {
-    Engine& engine = Engine::Current();
-    engine.Get<RenderService>().AddContributor(RenderService::World, [this](DrawList& list) { Contribute(list); });
-    engine.AddPhaseHook(TickPhase::Animate, [this] { AdvanceViews(); });
+WorldService::WorldService() : EngineService(ServiceOrder::CameraViews) {
+    Engine::Current().Get<RenderService>().AddContributor(RenderService::World, [this](DrawList& list) { Contribute(list); });
+}
+
+void WorldService::Step(TickPhase phase) {
+    if (phase == TickPhase::Animate) AdvanceViews();
 }
 
 Camera* WorldService::mainCamera() const {

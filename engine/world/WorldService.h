@@ -47,6 +47,7 @@ private:
 class WorldService final : public EngineService {
 public:
     WorldService();
+    void Step(TickPhase phase) override;  // Animate: camera views
 
     ActiveList<Camera> cameras;
     ActiveList<CameraView> views;

@@ -37,6 +37,7 @@
 #include "text/Util.h"
 #include "world/Actor.h"
 #include "world/ActorIcon.h"
+#include "world/CellHabitat.h"
 #include "world/ZuRes.h"
 #include "world/ZuSpawn.h"
 
@@ -171,9 +172,7 @@ int ZuUi::GroundTapCoins(int getCoin, int levelSum) {
     return engine::Mathf::RoundToInt(float(getCoin * levelSum) * 0.2f + float(getCoin));
 }
 
-int ZuUi::UpgradePrice(int clevel, int cupgrade) {
-    return engine::Mathf::RoundToInt(float(clevel * cupgrade) * 0.1f + float(cupgrade));
-}
+int ZuUi::UpgradePrice(int clevel, int cupgrade) { return CellHabitat::AnimalLevelPrice(cupgrade, clevel); }
 
 // Upgrade panel ----------------------------------------------------------------------------------
 

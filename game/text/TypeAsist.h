@@ -5,14 +5,12 @@
 #include <span>
 #include <string>
 
+#include "sound/eBGMType.h"
+
 namespace engine {
 class Image;
 }  // namespace engine
 
-namespace Qo {
-// Defined by the sound layer: NONE 0, BG 1, MUTE 2.
-enum class eBGMType : std::int32_t;
-}  // namespace Qo
 
 class TypeAsist {
 public:

@@ -84,7 +84,17 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"tap 270\n", "s.txt:1: tap takes two numbers"},
         {"tap 270 x\n", "s.txt:1: tap takes two numbers"},
         {"# only a comment\npress\n", "s.txt:2: press takes an object path"},
-        {"key escape\n", "s.txt:1: key takes the key's name (back), got \"escape\""},
+        {"key escape\n", "s.txt:1: key takes the key's name (back, f1), got \"escape\""},
+        {"down 10\n", "s.txt:1: down takes two numbers"},
+        {"up 1 2 3\n", "s.txt:1: up takes two numbers"},
+        {"drag 0 0 10 10\n", "s.txt:1: drag takes x y of the start, x y of the end and the seconds"},
+        {"drag 0 0 10 10 -1\n", "s.txt:1: drag takes x y of the start"},
+        {"wheel\n", "s.txt:1: wheel takes the wheel steps"},
+        {"now 2026-12-25 03:00:00\n", "s.txt:1: now takes the UTC start and the local offset"},
+        {"now 2026-13-25T03:00:00Z\n", "s.txt:1: now takes the UTC start"},
+        {"now 2026-12-25T03:00:00Z 9\n", "s.txt:1: now takes the UTC start"},
+        {"wait 1\nnow 2026-12-25T03:00:00Z\n", "s.txt:2: now must be the script's first step"},
+        {"dev\n", "s.txt:1: dev takes a developer action"},
         {"clock -5\n", "s.txt:1: clock moves the wall clock forward only"},
         {"clock ++5\n", "s.txt:1: clock takes the seconds"},
         {"clock 1e300\n", "s.txt:1: clock moves the wall clock at most"},
@@ -219,6 +229,102 @@ TEST_F(ScenarioRun, ClockMovesTheWallClockTheGameReads) {
     EXPECT_EQ(engine::Clock::UtcNow(), *engine::DateTime::FromParts(2024, 3, 2, 0, 0, 0, 500000));
     runner.reset();
     EXPECT_EQ(dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source()), nullptr) << "the system clock is back once the runner ends";
+}
+
+TEST(ScenarioScriptTest, ReadsThePointerWheelAndClockStartSteps) {
+    app::ScenarioParse parsed = ScenarioRunner::Parse(
+        "now 2026-12-25T03:00:00Z -03:30\ndown 1.5 2\nmove 3 4\nup 5 6\ndrag 0 0 60 -30 0.25\nwheel -2\nkey f1\n", "p.txt");
+    ASSERT_TRUE(parsed) << parsed.error;
+    const std::vector<ScenarioStep>& s = parsed.script->steps;
+    ASSERT_EQ(s.size(), 7u);
+    EXPECT_EQ(s[0].kind, K::Now);
+    EXPECT_EQ(s[0].utcMicros, engine::DateTime::FromParts(2026, 12, 25, 3, 0, 0)->ToUnixMicros());
+    EXPECT_EQ(s[0].localOffset, -(3 * 3600 + 30 * 60));
+    EXPECT_EQ(s[1].kind, K::Down);
+    EXPECT_EQ(s[1].point, glm::vec2(1.5f, 2));
+    EXPECT_EQ(s[2].kind, K::Move);
+    EXPECT_EQ(s[3].kind, K::Up);
+    EXPECT_EQ(s[3].point, glm::vec2(5, 6));
+    EXPECT_EQ(s[4].kind, K::Drag);
+    EXPECT_EQ(s[4].to, glm::vec2(60, -30));
+    EXPECT_DOUBLE_EQ(s[4].seconds, 0.25);
+    EXPECT_EQ(s[5].kind, K::Wheel);
+    EXPECT_FLOAT_EQ(s[5].wheel, -2);
+    EXPECT_EQ(s[6].text, "f1");
+}
+
+namespace {
+
+// The mouse as the game read it in each frame.
+struct PointerProbe : engine::Behaviour {
+    struct Seen {
+        glm::vec2 at;
+        bool held, down, up;
+        float wheel;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> frames;
+    void Update() override {
+        frames.push_back({glm::vec2(engine::Input::mousePosition()), engine::Input::GetMouseButton(0), engine::Input::GetMouseButtonDown(0),
+                          engine::Input::GetMouseButtonUp(0), engine::Input::mouseScrollDelta().y});
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const PointerProbe::Seen& s) {
+    return out << "(" << s.at.x << ", " << s.at.y << ")" << (s.held ? " held" : "") << (s.down ? " down" : "") << (s.up ? " up" : "")
+               << (s.wheel != 0 ? " wheel" : "");
+}
+
+}  // namespace
+
+TEST_F(ScenarioRun, PointerStepsHoldMoveAndWheelOneFrameEach) {
+    auto* pointer = engine::GameObject::Create("Pointer")->AddComponent<PointerProbe>();
+    using Seen = PointerProbe::Seen;
+    struct Case {
+        const char* text;
+        std::vector<Seen> frames;  // from the first frame a step ran in
+    };
+    const Case cases[] = {
+        {"down 10 20\nmove 30 20\nup 40 20\nwait 0\n",
+         {{{10, 20}, true, true, false, 0}, {{30, 20}, true, false, false, 0}, {{40, 20}, false, false, true, 0}}},
+        {"drag 0 0 60 0 0.05\n",
+         {{{0, 0}, true, true, false, 0}, {{20, 0}, true, false, false, 0}, {{40, 0}, true, false, false, 0},
+          {{60, 0}, false, false, true, 0}}},
+        {"tap 5 5\nwheel 2\n", {{{5, 5}, true, true, false, 0}, {{5, 5}, false, false, true, 0}, {{5, 5}, false, false, false, 2}}},
+    };
+    engine.Tick(kDt);  // past the first frame: every run's steps start at once
+    for (const Case& c : cases) {
+        pointer->frames.clear();
+        Run(c.text);
+        EXPECT_FALSE(runner->failed()) << runner->error();
+        ASSERT_EQ(pointer->frames.size(), c.frames.size()) << "each step's frames, and no more: " << c.text;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            Seen seen = pointer->frames[i], want = c.frames[i];
+            EXPECT_NEAR(glm::distance(seen.at, want.at), 0.0f, 1e-3f) << c.text << "frame " << i << ": " << seen;
+            seen.at = want.at;
+            EXPECT_EQ(seen, want) << c.text << "frame " << i;
+        }
+    }
+}
+
+TEST_F(ScenarioRun, DragAcrossAButtonClicksItOnlyWhenItEndsThere) {
+    Run("drag 370 480 372 482 0.1\n");
+    EXPECT_EQ(clicks, 1);
+    Run("drag 370 480 10 10 0.1\n");
+    EXPECT_EQ(clicks, 1) << "released away from the widget";
+}
+
+TEST_F(ScenarioRun, ALeadingNowStartsAWallClockThatRunsWithGameTime) {
+    app::ScenarioParse parsed = ScenarioRunner::Parse("now 2026-12-25T03:00:00Z +09:00\nwait 1\n", "now.txt");
+    ASSERT_TRUE(parsed) << parsed.error;
+    runner = std::make_unique<ScenarioRunner>(std::move(*parsed.script), host);
+    const double started = engine.time().unscaledTime;
+    while (runner->Frame(engine)) engine.Tick(kDt);
+    const engine::DateTime start = *engine::DateTime::FromParts(2026, 12, 25, 3, 0, 0);
+    const double gameTime = engine.time().unscaledTime;
+    EXPECT_NEAR(engine::Clock::UtcNow().SecondsSince(start), gameTime, 1e-5) << "the game time since the engine began";
+    EXPECT_NEAR(engine::Clock::Now().SecondsSince(start), 9 * 3600 + gameTime, 1e-5);
+    EXPECT_GT(engine.time().unscaledTime - started, 1.0);
 }
 
 TEST_F(ScenarioRun, DumpWritesEveryPreferenceAsOneObject) {

@@ -371,11 +371,12 @@ TEST_F(ArtTemplates, ParkHasTheNodesTheGameLooksUp) {
         }
     }
 
-    for (int v = 0; v <= 9; ++v) {
+    // View0, the whole park, belongs to the main scene's camera rig; these start inactive.
+    for (int v = 1; v <= 9; ++v) {
         engine::GameObject* view = Child(park, "Views/View" + std::to_string(v));
         ASSERT_NE(view, nullptr) << v;
         EXPECT_NE(view->GetComponent<engine::CameraView>(), nullptr) << v;
-        EXPECT_EQ(view->activeSelf(), v == 0) << "only View0 starts active, View" << v;
+        EXPECT_FALSE(view->activeSelf()) << "View" << v;
     }
 }
 

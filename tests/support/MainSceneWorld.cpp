@@ -9,6 +9,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderService.h"
 #include "engine/ui/Canvas.h"
+#include "sdk/ads/AdSimulator.h"
 #include "sdk/analytics/Analytics.h"
 
 MainSceneWorld::MainSceneWorld(std::uint32_t seed, glm::ivec2 screen) {
@@ -19,6 +20,7 @@ MainSceneWorld::MainSceneWorld(std::uint32_t seed, glm::ivec2 screen) {
     engine::Random::InitState(seed);
     engine::Screen::SetSize(screen.x, screen.y);
     sdk::analytics::Analytics::ResetForTesting();
+    sdk::ads::AdSimulator::ResetForTesting();
 }
 
 MainSceneWorld::~MainSceneWorld() {
@@ -27,13 +29,18 @@ MainSceneWorld::~MainSceneWorld() {
     engine::Prefs::SetBackend(nullptr);
     engine::Screen::SetSize(540, 960);
     sdk::analytics::Analytics::ResetForTesting();
+    sdk::ads::AdSimulator::ResetForTesting();
 }
 
 void MainSceneWorld::SetSaved(std::string_view key, std::string_view json) { engine::Prefs::SetString(key, json); }
 
-bool MainSceneWorld::Load() { return engine.LoadScene("scenes/Main"); }
+bool MainSceneWorld::Load() {
+    engine::Engine::LoadResult loaded = engine.LoadScene("scenes/Main");
+    lastError_ = loaded.error;
+    return bool(loaded);
+}
 
-std::string MainSceneWorld::LastError() const { return engine::SceneLoader::LastError(); }
+std::string MainSceneWorld::LastError() const { return lastError_; }
 
 void MainSceneWorld::Advance(float seconds, float dt) {
     const double until = engine.time().time + seconds - 1e-6;

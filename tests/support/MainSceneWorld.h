@@ -55,4 +55,7 @@ public:
     std::shared_ptr<engine::FakeClock> clock;
     InputDriver input{engine, kDt};
     engine::LogCapture log;
+
+private:
+    std::string lastError_;
 };

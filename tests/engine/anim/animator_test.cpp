@@ -52,7 +52,7 @@ class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto scene = SceneLoader::ParseSceneDocument(kScene, "anim.json");
-        ASSERT_TRUE(scene) << SceneLoader::LastError();
+        ASSERT_TRUE(scene) << scene.error;
         for (auto& r : scene->roots) engine.AddRoot(std::move(r));
         actor = engine.activeScene().roots()[0].get();
         animator = actor->GetComponent<Animator>();
@@ -215,5 +215,5 @@ TEST(AnimatorSetup, UnknownClipShapeFailsTheLoad) {
              {"type": "Animator", "states": [{"name": "X", "clip": "wobble"}]}]}]})",
         "bad.json");
     EXPECT_FALSE(scene);
-    EXPECT_NE(SceneLoader::LastError().find("wobble"), std::string::npos) << SceneLoader::LastError();
+    EXPECT_NE(scene.error.find("wobble"), std::string::npos) << scene.error;
 }

@@ -118,7 +118,7 @@ TEST_F(AudioTest, ClipsLoadByPathOnceAndFromSetupData) {
         R"({"name": "S", "objects": [{"name": "Speaker", "components": [
              {"type": "AudioSource", "clip": "#audio/Second", "loop": true, "volume": 0.5, "playOnAwake": false}]}]})",
         "s.json");
-    ASSERT_TRUE(scene) << SceneLoader::LastError();
+    ASSERT_TRUE(scene) << scene.error;
     auto* source = scene->roots[0]->GetComponent<AudioSource>();
     EXPECT_EQ(source->clip.Get(), clip);
     EXPECT_TRUE(source->loop);

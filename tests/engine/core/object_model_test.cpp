@@ -110,7 +110,6 @@ TEST_F(ObjectModel, CopyWakesInsideInstantiateAndStartsOnTheNextTick) {
     ASSERT_TRUE(Load(kScene));
     engine.Tick(0.016f);
     Take();
-    struct Spawner : Behaviour {};
     GameObject* a = engine.activeScene().Find("A");
     GameObject* copy = Instantiate(*a);
     EXPECT_EQ(Take(), (Calls{"A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable"}));

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/TreeDump.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Resources.h"
 
@@ -53,6 +54,7 @@ TEST_P(SetupData, BrokenDocumentGivesOneClearError) {
     EXPECT_FALSE(scene);
     ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_EQ(log.Entries()[0].text, GetParam().message);
+    EXPECT_EQ(scene.error, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetupData, ::testing::Values(
@@ -65,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetupData, ::testing::Values(
     BadCase{"BrokenReference", R"({"objects":[{"name":"A","components":[{"type":"Tuned","target":"@A/Missing"}]}]})",
             "Broken.json: A: Tuned.target: broken reference @A/Missing"},
     BadCase{"BadVector", R"({"objects":[{"name":"A","transform":{"position":[1,2]}}]})",
-            "Broken.json: A: Transform.position: expected an array of 3 numbers, got an array"}),
+            "Broken.json: A: Transform.position: expected an array of 3 numbers, got an array"},
+    BadCase{"BadHideFlags", R"({"objects":[{"name":"A","hideFlags":9}]})",
+            "Broken.json: A: hideFlags: expected an integer 0..3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The parser's own text follows; check the line's start.
@@ -79,7 +83,7 @@ TEST(SetupDataText, InvalidJsonNamesTheFile) {
 
 TEST(SetupDataText, FieldsLoadAndDumpRoundTrips) {
     Engine engine;
-    auto scene = SceneLoader::ParseSceneDocument(R"({"objects":[{"name":"A","layer":3,
+    auto scene = SceneLoader::ParseSceneDocument(R"({"objects":[{"name":"A","layer":3,"tag":"Player","hideFlags":2,
         "transform":{"position":[1,2,3],"rotation":[0,90,0]},
         "components":[{"type":"Tuned","count":4,"speed":2.5,"label":"hi","offset":[1,0,0],"tint":"#FF000080",
                        "steps":[1,2,3],"target":"@A/Kid"}],
@@ -95,9 +99,15 @@ TEST(SetupDataText, FieldsLoadAndDumpRoundTrips) {
     EXPECT_EQ(t->target.Get(), a->transform()->GetChild(0));
     EXPECT_EQ(a->layer, 3);
     EXPECT_FLOAT_EQ(a->transform()->localPosition.y, 2.0f);
-    Json dump = SceneLoader::DumpTree(*a);
+    EXPECT_EQ(a->tag, "Player");
+    EXPECT_EQ(a->hideFlags, unsigned(HideFlags_DontSave));
+    Json dump = DumpTree(*a);
     EXPECT_EQ(dump["components"][0]["target"], "@A/Kid");
     EXPECT_EQ(dump["components"][0]["count"], 4);
+    // What is written loads back as the same tree.
+    auto again = SceneLoader::ParseSceneDocument(Json{{"objects", Json::array({dump})}}.dump(), "Again.json");
+    ASSERT_TRUE(again) << again.error;
+    EXPECT_EQ(DumpTree(*again->roots[0]), dump);
 }
 
 TEST(SetupDataText, NothingOfAFailedSceneLoadIsKept) {

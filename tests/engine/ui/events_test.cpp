@@ -217,7 +217,7 @@ TEST_F(PointerEvents, CallsBoundInSetupDataSurviveRemoveAllAndCopies) {
           {"type": "EventTrigger", "triggers": [{"eventID": 2, "callback": [{"target": "@Screen", "method": "OnClickFlag", "arg": true}]}]}]}
       ]}]})";
     auto loaded = SceneLoader::ParseSceneDocument(scene, "bound.json");
-    ASSERT_TRUE(loaded) << SceneLoader::LastError();
+    ASSERT_TRUE(loaded) << loaded.error;
     canvas->SetActive(false);
     GameObject* screen = engine.AddRoot(std::move(loaded->roots[0]));
     auto* button = screen->transform()->Find("Shop")->GetComponent<Button>();

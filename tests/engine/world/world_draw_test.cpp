@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/TreeDump.h"
 #include "engine/render/RenderService.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Light.h"
@@ -42,7 +43,7 @@ protected:
     void SetUp() override {
         Screen::SetSize(540, 960);
         auto scene = SceneLoader::ParseSceneDocument(kScene, "world.json");
-        ASSERT_TRUE(scene) << SceneLoader::LastError();
+        ASSERT_TRUE(scene) << scene.error;
         for (auto& root : scene->roots) engine.AddRoot(std::move(root));
     }
     GameObject* Find(const std::string& path) {
@@ -132,11 +133,11 @@ TEST(WorldSetupData, AMeshIsNamedAndAWrongNameFailsTheLoad) {
     auto bad = SceneLoader::ParseSceneDocument(
         R"({"name": "Bad", "objects": [{"name": "Rock", "components": [{"type": "MeshRenderer", "mesh": "Pyramid"}]}]})", "bad.json");
     EXPECT_FALSE(bad);
-    EXPECT_NE(SceneLoader::LastError().find("MeshRenderer.mesh"), std::string::npos) << SceneLoader::LastError();
+    EXPECT_NE(bad.error.find("MeshRenderer.mesh"), std::string::npos) << bad.error;
 
     auto good = SceneLoader::ParseSceneDocument(
         R"({"name": "Good", "objects": [{"name": "Rock", "components": [{"type": "MeshRenderer", "mesh": "Capsule"}]}]})", "good.json");
     ASSERT_TRUE(good);
-    Json dumped = SceneLoader::DumpTree(*good->roots[0]);
+    Json dumped = DumpTree(*good->roots[0]);
     EXPECT_NE(dumped.dump().find("\"Capsule\""), std::string::npos) << dumped.dump();
 }

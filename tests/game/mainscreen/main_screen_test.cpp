@@ -229,7 +229,7 @@ TEST_F(MainScreenTest, PanelShowsTheLastBuiltStageAndUpgradesIt) {
     EXPECT_EQ(Label("Canvas/Main/Top/Heart/Amount"), "552");
     std::vector<engine::GameObject*> fx = ActiveCopies("FX_Ch_LevelUp");
     ASSERT_EQ(fx.size(), 1u);
-    glm::vec3 showcase = world.Find("World/Showcase/Stage3")->transform()->position();
+    glm::vec3 showcase = world.Find("Park/Habitats/Stage3/Showcase/Animal")->transform()->position();
     EXPECT_NEAR(glm::distance(fx[0]->transform()->position(), showcase), 0.0f, 1e-4f);
 
     // Too few hearts: nothing changes, nothing is saved, nothing is shown.

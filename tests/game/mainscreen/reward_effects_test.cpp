@@ -51,7 +51,7 @@ protected:
 }  // namespace
 
 TEST_F(RewardEffectsTest, FloatingTextStartsAtTheProjectionOf4UnitsAboveThePointRises15PixelsAndIsReturned) {
-    const glm::vec3 point = world.Find("World/Showcase/Stage1")->transform()->position();
+    const glm::vec3 point = world.Find("Park/Habitats/Stage1/Showcase/Animal")->transform()->position();
     GetGoldText* text = TextPool::Instance()->Peek("IMG_Gold");
     ui().CreateText(point, "1.50a", eIconCurrency::Heart);
     glm::vec3 expected = ui()._cam->WorldToScreenPoint(point + glm::vec3(0, 4, 0));

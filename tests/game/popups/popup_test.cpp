@@ -158,7 +158,7 @@ TEST(ShippedPopups, EveryKindOpensAsItsClassWithItsTitleAndCloseButton) {
     {
         auto doc = engine::SceneLoader::ParseSceneDocument(
             R"({"name": "Layer", "objects": [{"name": "Popups", "template": "#templates/popups/Popups"}]})", "Layer.json");
-        ASSERT_TRUE(doc) << engine::SceneLoader::LastError();
+        ASSERT_TRUE(doc) << doc.error;
         for (auto& root : doc->roots) engine.AddRoot(std::move(root));
     }
     engine.Tick(1.0f / 60.0f);

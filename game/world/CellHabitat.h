@@ -1,0 +1,64 @@
+#pragma once
+// One row of the build popup: a stage's ground and animal levels, their prices and incomes,
+// and the two paid upgrades. The row template holds three layouts; PopupBuild switches on the
+// one that fits the stage: `_cellHabit` (upgradeable), `_cellNext` (the newest stage, not built
+// yet) or `_cellLock` (locked).
+//
+// Prices and incomes (g = glevel, c = clevel): each product of two integers is taken whole,
+// then as a 32-bit float times the factor plus the base, rounded half to even.
+//   ground level price   GUpgrade * g * 0.1 + GUpgrade      (gold)
+//   animal level price   CUpgrade * c * 0.1 + CUpgrade      (hearts)
+//   ground income bonus  GGet + g * 10                      (percent)
+//   animal income        CGet * c * 0.5 + CGet              (gold)
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+class CellHabitat : public engine::Behaviour {
+public:
+    int _idx = 0;                       // stage index
+    std::function<void()> OnUpgrade;    // run after a paid ground upgrade (the builder's SetUpgrade)
+    engine::Ref<engine::GameObject> _cellHabit;
+    engine::Ref<engine::GameObject> _cellNext;
+    engine::Ref<engine::GameObject> _cellLock;
+    engine::Ref<engine::Text> _txtNextPrice;
+    engine::Ref<engine::Text> _txtNextName;
+    engine::Ref<engine::Image> _ImgNext;
+    engine::Ref<engine::Image> _ImgUnLock;
+    engine::Ref<engine::Image> _ImgGround;
+    engine::Ref<engine::Image> _imgCharacter;
+    engine::Ref<engine::Text> _txtGPrice;
+    engine::Ref<engine::Text> _txtCPrice;
+    engine::Ref<engine::Text> _txtGGet;
+    engine::Ref<engine::Text> _txtCGet;
+    engine::Ref<engine::Text> _txtGName;
+    engine::Ref<engine::Text> _txtCName;
+    engine::Ref<engine::Text> _txtGLevel;
+    engine::Ref<engine::Text> _txtCLevel;
+    int Timer = 5;
+    engine::Ref<engine::Text> _totalPrice;
+
+    void Init(int idx, std::function<void()> upgrade);
+    // Fills the texts and pictures from the stage's levels, then refreshes the main screen's
+    // upgrade panel.
+    void Upgrade();
+    // Gold for the next ground level; refused (nothing happens) when the gold is short.
+    void OnClickUpgrade();
+    // Hearts for the next animal level; refused when the hearts are short.
+    void OnClickCharacterUpgrade();
+
+    static int GroundLevelPrice(int gupgrade, int glevel);
+    static int AnimalLevelPrice(int cupgrade, int clevel);
+    static std::int64_t GroundIncomeBonus(int gget, int glevel);
+    static int AnimalIncome(int cget, int clevel);
+
+private:
+    void RefreshShowcaseIcon() const;
+};
