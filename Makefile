@@ -8,7 +8,7 @@ CMAKE_FLAGS += -DIDLEPARK_WERROR=ON
 endif
 ARGS ?=
 
-.PHONY: run test bootstrap build bench asan asan-clang fuzz clean
+.PHONY: run test bootstrap build bench asan asan-clang fuzz soak clean
 
 bootstrap:
 	@bash scripts/bootstrap.sh
@@ -37,6 +37,15 @@ asan-clang: bootstrap
 	@cmake --preset asan-clang $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset asan-clang -j $(JOBS)
 	@ctest --preset asan-clang -j $(JOBS)
+
+# The monkey for a simulated day (SOAK_SECONDS) on a fresh data folder, release build.
+SOAK_SECONDS ?= 86400
+SOAK_SEED ?= 1
+soak: bootstrap
+	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target idlepark
+	@dir=$$(mktemp -d) && ./build/release/app/idlepark --headless --monkey $(SOAK_SECONDS) --time-scale 20 \
+	  --seed $(SOAK_SEED) --data-dir $$dir/data 2>$$dir/log.txt; status=$$?; tail -n 3 $$dir/log.txt; rm -rf $$dir; exit $$status
 
 # Every fuzzing harness (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each; FUZZ_ONLY=name runs one.
 FUZZ_SECONDS ?= 60

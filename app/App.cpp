@@ -10,9 +10,11 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/DevActions.h"
 #include "app/DevOverlay.h"
+#include "app/Monkey.h"
 #include "app/SaveTransfer.h"
 #include "app/SessionClock.h"
 #include "data/SavedState.h"
@@ -139,6 +141,7 @@ int App::Run() {
     exitCode_ = kExitOk;
     if (!options_.exportFile.empty()) return RunExport();
     if (!options_.importFile.empty()) return RunImport();
+    if (options_.monkey > 0) return RunMonkey();
     std::optional<ScenarioScript> script;
     if (!options_.script.empty()) {
         // Read whole before anything starts: a misspelt step fails at once.
@@ -269,6 +272,66 @@ int App::RunImport() {
     Finish();
     std::printf("idlepark: imported %s (%zu keys); the state it replaced is in %s\n", options_.importFile.c_str(),
                 imported.prefs->Keys().size(), engine::StoreBackups::FolderOf(storePath).c_str());
+    return kExitOk;
+}
+
+int App::RunMonkey() {
+    const std::uint32_t seed = options_.seed.value_or(1);
+    options_.seed = seed;
+    Monkey monkey(seed);
+    auto clock = std::make_shared<engine::OffsetClock>(nullptr);
+    const double step = kFixedStep * double(options_.timeScale);
+    const double total = options_.monkey;
+    double game = 0;
+    std::int64_t checks = 0, restarts = 0;
+    std::int64_t peak[2] = {0, 0};  // the highest resident memory in the first and the last tenth
+    std::string fault;
+    std::string lastState;  // the store as the previous run left it
+    platform::FontLibrary fonts;
+    engine::LogCapture log;
+    const Clock::time_point begin = Clock::now();
+    auto dumpStore = [] { return engine::Prefs::Dump().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace); };
+    while (game < total && fault.empty()) {
+        if (!PrepareData()) return kExitError;
+        engine::Clock::SetSource(clock);
+        if (!lastState.empty() && dumpStore() != lastState) fault = "the reopened store differs from what the last run left";
+        {
+            EngineGuard guard{engine_};
+            engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
+            if (!LoadScene()) return kExitError;
+            while (game < total && fault.empty()) {
+                if (monkey.Step(*engine_, *this, *clock) == Monkey::Action::Restart) break;
+                engine_->Tick(float(step));
+                game += step;
+                ++frame_;
+                ++checks;
+                fault = Monkey::Check();
+                if (fault.empty() && log.CountLevel(engine::LogLevel::Error) > 0)
+                    for (const engine::LogEntry& e : log.Entries())
+                        if (e.level == engine::LogLevel::Error) fault = "an error was logged: " + e.text;
+                if (frame_ % 60 == 0) {
+                    const int tenth = int(game * 10 / total);
+                    if (tenth == 0) peak[0] = std::max(peak[0], ResidentBytes());
+                    if (tenth >= 9) peak[1] = std::max(peak[1], ResidentBytes());
+                }
+            }
+        }
+        lastState = dumpStore();
+        if (!Finish() && fault.empty()) fault = "the store could not write the game's changes";
+        engine::Clock::SetSource(nullptr);
+        if (game < total && fault.empty()) ++restarts;
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+    if (!fault.empty()) {
+        std::fprintf(stderr, "idlepark: monkey (seed %u): after %lld actions and %.1f s of game time: %s\n", seed,
+                     static_cast<long long>(monkey.actions()), game, fault.c_str());
+        return kExitError;
+    }
+    std::printf("idlepark: monkey (seed %u): %.0f s of game time in %lld frames, %.1f s; %lld actions (%.0f a second), %lld "
+                "restarts, %lld invariant checks; peak memory %.1f MB in the first tenth, %.1f MB in the last\n",
+                seed, game, static_cast<long long>(frame_), wall, static_cast<long long>(monkey.actions()),
+                double(monkey.actions()) / std::max(wall, 1e-9), static_cast<long long>(restarts), static_cast<long long>(checks),
+                double(peak[0]) / 1e6, double(peak[1]) / 1e6);
     return kExitOk;
 }
 

@@ -96,6 +96,7 @@ private:
     // when it is damaged); false with the reason printed.
     bool OpenStore();
     int RunExport();
+    int RunMonkey();
     int RunImport();
     bool LoadScene();
     bool RunHooks();

@@ -45,6 +45,10 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
         ->check(kFinite & CLI::PositiveNumber & CLI::Range(0.0f, 20.0f))
         ->capture_default_str();
     cli.add_flag("--stats", o.stats, "Print when the first frame was shown and the mean frame time");
+    cli.add_option("--monkey", o.monkey,
+                   "Headless: play at random for SECONDS of game time (taps, buttons, back, clock jumps, restarts), "
+                   "checking the game after every frame; --seed picks the run (docs/reliability.md)")
+        ->check(kFinite & CLI::Range(0.0, kMaxHeadlessSeconds));
     CLI::Option* exportOption =
         cli.add_option("--export", o.exportFile, "Write the whole saved game to FILE (a text file to keep), then exit")
             ->check(kNotEmpty);

@@ -53,7 +53,8 @@ SaveTransfer::ReadResult SaveTransfer::Read(std::string_view text) {
     for (const auto& [key, entry] : values->items()) {
         if (!entry.is_object() || entry.size() != 1)
             return Refuse(fmt::format("\"{}\": not one of {{\"text\": ...}}, {{\"int\": ...}}, {{\"float\": ...}}", key));
-        const auto& [kind, value] = *entry.items().begin();
+        const std::string kind = entry.begin().key();
+        const Json& value = entry.begin().value();
         if (kind == "text" && value.is_string()) {
             prefs->Set(key, value.get<std::string>());
         } else if (kind == "int" && value.is_number_integer()) {
