@@ -125,6 +125,15 @@ bool App::RunDevAction(std::string_view action, std::string& error) {
     return true;
 }
 
+bool App::PostWindowClick(glm::vec2 pixel, bool down, std::string& error) {
+    if (!pump_) {
+        error = "needs a window: click goes through the window's event queue; tap gives the game a tap without one";
+        return false;
+    }
+    pump_->PostClick(pixel, down);
+    return true;
+}
+
 bool App::ToggleOverlay(std::string& error) {
     if (!overlay_) {
         error = window_ ? "the developer overlay could not start in this window"
@@ -151,6 +160,7 @@ int App::Run() {
             return kExitError;
         }
         script = std::move(parsed.script);
+        scriptScreen_ = script->ScreenSize();
     }
     // A recorded session runs on a clock that starts where the script says (a leading `now`)
     // or at this second, and then moves with game time; the recording names its start and seed.
@@ -392,6 +402,7 @@ bool App::Finish() {
     wallClock_.reset();
     window_ = nullptr;
     overlay_ = nullptr;
+    pump_ = nullptr;
     const bool saved = engine::Prefs::Backend().Flush();
     engine::Prefs::SetBackend(nullptr);
     sdk::analytics::Analytics::SetDatabasePath({});
@@ -421,6 +432,7 @@ int App::RunHeadless() {
     EngineGuard guard{engine_};
     engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
     if (audio) engine_->Get<engine::AudioService>().SetDevice(audio.device.get());
+    if (scriptScreen_) engine::Screen::SetSize(scriptScreen_->x, scriptScreen_->y);
     if (!LoadScene()) return kExitError;
 
     const double step = kFixedStep * double(options_.timeScale);
@@ -465,6 +477,11 @@ int App::RunWindowed() {
     if (!PrepareData()) return kExitError;
     EngineGuard guard{engine_};
     AttachWindow(run);
+    if (glm::ivec2 drawn = run.window->drawableSize(); scriptScreen_ && *scriptScreen_ != drawn) {
+        std::fprintf(stderr, "idlepark: %s: the script's pixels are of a %dx%d screen, the window has %dx%d; replay it with --headless\n",
+                     options_.script.filename().string().c_str(), scriptScreen_->x, scriptScreen_->y, drawn.x, drawn.y);
+        return kExitError;
+    }
     if (!LoadScene()) return kExitError;
     run.last = Clock::now();
     while (WindowFrame(run)) {}
@@ -520,6 +537,7 @@ void App::AttachWindow(WindowedRun& run) {
     if (run.audio) engine_->Get<engine::AudioService>().SetDevice(run.audio.device.get());
     engine::Input::SetTouchSupported(window.touchScreen());
     run.pump = std::make_unique<platform::EventPump>(window);
+    pump_ = run.pump.get();
     run.screenshot = !options_.screenshot.empty();
     run.lastFrame = options_.frames > 0 ? options_.frames : run.screenshot ? kDefaultScreenshotFrames : 0;
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/DataDirectoryLock.h"
@@ -31,6 +32,7 @@ namespace engine {
 class OffsetClock;
 }
 namespace platform {
+class EventPump;
 class ImGuiLayer;
 class Window;
 }
@@ -72,6 +74,8 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
     // A developer overlay action (app/DevActions).
     bool RunDevAction(std::string_view action, std::string& error) override;
+    // A left-button press or release through the window's event queue; needs the window.
+    bool PostWindowClick(glm::vec2 pixel, bool down, std::string& error) override;
     // F1 through the window's event queue; needs the window.
     bool ToggleOverlay(std::string& error) override;
 
@@ -113,6 +117,8 @@ private:
     std::unique_ptr<SessionRecorder> recorder_;     // --record
     std::shared_ptr<engine::OffsetClock> wallClock_;  // the wall clock the overlay moves, when no script runs
     platform::ImGuiLayer* overlay_ = nullptr;      // while a windowed run lasts, when ImGui could start
+    platform::EventPump* pump_ = nullptr;          // while a windowed run lasts
+    std::optional<glm::ivec2> scriptScreen_;       // the screen size the script's `screen` step names
     platform::Window* window_ = nullptr;  // while a windowed run lasts
     std::int64_t frame_ = 0;
     bool quit_ = false;

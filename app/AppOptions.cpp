@@ -58,7 +58,7 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
         ->check(kNotEmpty)
         ->excludes(exportOption);
     cli.add_option("--script", o.script,
-                   "Run the steps of FILE against the game (wait, tap, press, down, move, up, drag, wheel, key, now, clock, "
+                   "Run the steps of FILE against the game (wait, tap, press, click, down, move, up, drag, wheel, key, now, screen, clock, "
                    "dev, screenshot, dump, tree, quit; "
                    "docs/scenario.md); a headless run lasts until the script ends");
     cli.add_option("--record", o.record,

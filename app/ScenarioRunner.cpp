@@ -109,6 +109,10 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
     } else if (p.word == "press") {
         step.kind = K::Press;
         if (p.Rest("an object path, e.g. Canvas/Main/Shop")) step.text = std::string(p.rest);
+    } else if (p.word == "click") {
+        step.kind = K::Click;
+        if (std::optional<glm::vec2> at = p.Point(0, 2)) step.point = *at;
+        else p.error = fmt::format("click takes two numbers, the screen pixel x y, got \"{}\"", p.rest);
     } else if (p.word == "down" || p.word == "move" || p.word == "up") {
         step.kind = p.word == "down" ? K::Down : p.word == "move" ? K::Move : K::Up;
         if (std::optional<glm::vec2> at = p.Point(0, 2)) step.point = *at;
@@ -143,6 +147,12 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         } else {
             p.error = fmt::format("now takes the UTC start and the local offset, e.g. 2026-12-25T03:00:00Z +09:00, got \"{}\"", p.rest);
         }
+    } else if (p.word == "screen") {
+        step.kind = K::Screen;
+        std::optional<glm::vec2> size = p.Point(0, 2);
+        if (size && size->x >= 1 && size->y >= 1 && size->x <= 16384 && size->y <= 16384 && *size == glm::floor(*size))
+            step.screen = glm::ivec2(*size);
+        else p.error = fmt::format("screen takes the width and height in whole pixels, got \"{}\"", p.rest);
     } else if (p.word == "clock") {
         step.kind = K::Clock;
         std::optional<double> s = p.OneNumber("the seconds to move the wall clock forward, e.g. +43200", true);
@@ -168,7 +178,7 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         p.NoArgs();
     } else {
         p.error = fmt::format(
-            "unknown step \"{}\" (steps: wait, tap, press, down, move, up, drag, wheel, key, now, clock, dev, screenshot, dump, tree, quit)",
+            "unknown step \"{}\" (steps: wait, tap, press, click, down, move, up, drag, wheel, key, now, screen, clock, dev, screenshot, dump, tree, quit)",
             p.word);
     }
     if (!p.error.empty()) {
@@ -222,6 +232,12 @@ nlohmann::ordered_json ObjectTree(engine::Engine& engine) {
     return out;
 }
 
+std::optional<glm::ivec2> ScenarioScript::ScreenSize() const {
+    for (const ScenarioStep& step : steps)
+        if (step.kind == ScenarioStep::Kind::Screen) return step.screen;
+    return std::nullopt;
+}
+
 ScenarioParse ScenarioRunner::Parse(std::string_view text, std::string fileName) {
     ScenarioParse result;
     ScenarioScript script;
@@ -243,6 +259,12 @@ ScenarioParse ScenarioRunner::Parse(std::string_view text, std::string fileName)
         }
         if (step->kind == ScenarioStep::Kind::Now && !script.steps.empty()) {
             result.error = fmt::format("{}:{}: now must be the script's first step (the wall clock starts there)", script.fileName, number);
+            return result;
+        }
+        if (step->kind == ScenarioStep::Kind::Screen &&
+            std::any_of(script.steps.begin(), script.steps.end(), [](const ScenarioStep& s) { return s.kind != ScenarioStep::Kind::Now; })) {
+            result.error = fmt::format("{}:{}: screen must come before every step but now (the game starts at that size)", script.fileName,
+                                       number);
             return result;
         }
         script.steps.push_back(std::move(*step));
@@ -325,6 +347,13 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
         if (!rect) return Fail(step, fmt::format("press {}: not a screen widget (it has no RectTransform)", step.text));
         return BeginTap(step, rect->ScreenRect().center());
     }
+    case K::Click: {
+        if (phase_ == Phase::Released) return true;
+        std::string error;
+        if (!host_.PostWindowClick(step.point, begin, error)) return Fail(step, "click: " + error);
+        phase_ = begin ? Phase::Holding : Phase::Released;
+        return false;
+    }
     case K::Down:
     case K::Move:
     case K::Up:
@@ -371,6 +400,8 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
         return true;
     case K::Now:
         return true;  // the runner's clock started there
+    case K::Screen:
+        return true;  // the app set the screen before the game started
     case K::Clock:
         clock_->Advance(step.seconds);
         return true;

@@ -4,6 +4,7 @@
 //   wait 1.5               advance game time by 1.5 s at the app's time step
 //   tap 270 300            press and release at screen pixel (270, 300), origin bottom left
 //   press Canvas/Main/Shop press and release the widget at that object path, at its centre
+//   click 270 300          a tap through the window's event queue (the developer overlay sees it first)
 //   down 270 300           the left button goes down there (and stays down)
 //   move 300 320           the pointer moves there
 //   up 300 320             the left button comes up there
@@ -13,6 +14,8 @@
 //   now 2026-12-25T03:00:00Z +09:00  the first step only: the wall clock starts there (UTC, and
 //                          the local offset) and runs with game time, so a replay reads the
 //                          same times
+//   screen 540 960         before every step but now: the screen size the script's pixels
+//                          mean (a headless run takes it; a window of another size fails)
 //   clock +43200           move the wall clock forward by that many seconds
 //   dev gold +1000         what a developer overlay button does (gold, heart, jewel, popup KIND)
 //   screenshot shot.png    write the current frame as PNG (needs a renderer)
@@ -48,21 +51,24 @@ class GameObject;
 namespace app {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Tap, Press, Down, Move, Up, Drag, Wheel, Key, Now, Clock, Dev, Screenshot, Dump, Tree, Quit };
+    enum class Kind { Wait, Tap, Press, Click, Down, Move, Up, Drag, Wheel, Key, Now, Screen, Clock, Dev, Screenshot, Dump, Tree, Quit };
     Kind kind = Kind::Quit;
     int line = 0;         // 1-based line of the script
     double seconds = 0;   // Wait: game time; Clock: wall-clock seconds forward; Drag: its length
-    glm::vec2 point{0};   // Tap, Down, Move, Up, Drag (where it starts): screen pixels
+    glm::vec2 point{0};   // Tap, Click, Down, Move, Up, Drag (where it starts): screen pixels
     glm::vec2 to{0};      // Drag: where it ends
     float wheel = 0;      // Wheel: steps
     std::int64_t utcMicros = 0;  // Now: the UTC start, Unix microseconds
     int localOffset = 0;  // Now: local time minus UTC, seconds
+    glm::ivec2 screen{0}; // Screen: the screen's size in pixels
     std::string text;     // Press: object path; Key: key name; Dev: the action; Screenshot, Dump, Tree: file
 };
 
 struct ScenarioScript {
     std::string fileName;  // as errors name it
     std::vector<ScenarioStep> steps;
+    // The size a `screen` step names, or nothing.
+    std::optional<glm::ivec2> ScreenSize() const;
 };
 
 // The result of reading a script: the script, or the error naming the line.
@@ -84,6 +90,12 @@ public:
     // Runs a developer overlay action ("gold +1000", "popup PopupShop"); false with `error`.
     virtual bool RunDevAction(std::string_view action, std::string& error) {
         error = "the developer actions need the app";
+        return false;
+    }
+    // Puts a left-button press or release at `pixel` in the window's event queue; false with
+    // `error` without a window.
+    virtual bool PostWindowClick(glm::vec2 pixel, bool down, std::string& error) {
+        error = "needs a window: click goes through the window's event queue; tap gives the game a tap without one";
         return false;
     }
     // Shows or hides the developer overlay as F1 does; false with `error` without a window.

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/render/RenderService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 
@@ -106,6 +107,12 @@ void SessionRecorder::Input(engine::Engine& engine, std::int64_t frame, const en
 }
 
 void SessionRecorder::Frame(std::int64_t frame) {
+    const glm::ivec2 screen{engine::Screen::width(), engine::Screen::height()};
+    if (screen_ == glm::ivec2(0)) screen_ = screen;
+    else if (screen != (resized_.empty() ? screen_ : resized_.back().second)) {
+        resized_.emplace_back(frame, screen);
+        frames_[frame];  // the comment goes where the frame's steps go
+    }
     auto* clock = dynamic_cast<const engine::OffsetClock*>(&engine::Clock::Source());
     if (!clock || clock->offsetSeconds() <= clockOffset_) return;
     frames_[frame].clockSeconds += clock->offsetSeconds() - clockOffset_;
@@ -122,6 +129,7 @@ std::string SessionRecorder::Script(std::int64_t endFrame) const {
         "now {}\n",
         options_.file.filename().string(), options_.seed, options_.timeScale == 1 ? std::string() : fmt::format(" --time-scale {}", options_.timeScale),
         options_.clockStart);
+    if (screen_ != glm::ivec2(0)) text += fmt::format("screen {} {}\n", screen_.x, screen_.y);
     // The steps start in frame 1; `cursor` is the frame in which the next step starts.
     std::int64_t cursor = 1;
     auto waitUntil = [&](std::int64_t frame) {
@@ -136,6 +144,8 @@ std::string SessionRecorder::Script(std::int64_t endFrame) const {
         const auto& [frame, notes] = *it;
         if (frame == released) continue;
         std::vector<Action> actions = Actions(notes.input);
+        for (const auto& [at, size] : resized_)
+            if (at == frame) text += fmt::format("# the window was resized to {}x{} here; a replay keeps the first size\n", size.x, size.y);
         if (actions.empty() && notes.clockSeconds == 0 && notes.devActions.empty()) continue;
         waitUntil(frame);
         if (notes.clockSeconds > 0) text += fmt::format("clock +{}\n", notes.clockSeconds);

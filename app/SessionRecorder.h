@@ -5,6 +5,7 @@
 // move of the wall clock, and writes the script when the session ends:
 //
 //   now 2026-12-25T03:11:23Z +00:00      the session's wall clock (see SessionClock)
+//   screen 540 960                       the screen's size in pixels when the session began
 //   wait 1.216667                        the frames between two steps, as game time
 //   press Canvas/Main/Shop               a tap on a button that a path names
 //   tap 270 520                          a tap anywhere else
@@ -19,9 +20,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/input/InputEvent.h"
 
@@ -48,7 +52,8 @@ public:
 
     // Input handed to the engine before the tick of `frame` (frames counted from 0).
     void Input(engine::Engine& engine, std::int64_t frame, const engine::InputEvent& event);
-    // Before the tick of `frame`: notes a move of the wall clock since the last call.
+    // Before the tick of `frame`: notes a move of the wall clock since the last call, and the
+    // screen's size (a later change of size is written as a comment: a replay keeps the first).
     void Frame(std::int64_t frame);
     // A developer overlay action (DevActions' text form) that took effect before the tick of `frame`.
     void DevAction(std::int64_t frame, std::string action);
@@ -75,6 +80,8 @@ private:
     std::string error_;
     std::map<std::int64_t, FrameNotes> frames_;
     double clockOffset_ = 0;
+    glm::ivec2 screen_{0};   // at the first frame; 0 until then
+    std::vector<std::pair<std::int64_t, glm::ivec2>> resized_;  // later sizes, at their frames
     bool finished_ = false;
 };
 

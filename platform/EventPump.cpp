@@ -1,5 +1,7 @@
 #include "platform/EventPump.h"
 
+#include <cmath>
+
 #include <SDL2/SDL.h>
 
 #include "platform/InputTranslator.h"
@@ -38,6 +40,22 @@ EventPump::Result EventPump::Poll(const Sink& sink, const Filter& filter) {
         }
     }
     return result;
+}
+
+void EventPump::PostClick(glm::vec2 pixel, bool down) {
+    glm::vec2 points = window_.size(), pixels = window_.drawableSize();
+    int x = int(std::lround(pixel.x * points.x / pixels.x)), y = int(std::lround((pixels.y - pixel.y) * points.y / pixels.y));
+    if (down) SDL_WarpMouseInWindow(window_.handle(), x, y);
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window_.handle());
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
 }
 
 void EventPump::Wait(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include <glm/glm.hpp>
+
 #include "engine/input/InputEvent.h"
 
 union SDL_Event;
@@ -30,6 +32,9 @@ public:
     EventPump& operator=(const EventPump&) = delete;
 
     Result Poll(const Sink& sink, const Filter& filter = {});
+    // Puts a left-button press (or release) at `pixel` (drawable pixels, origin bottom left) in
+    // the window's event queue, as the mouse would; a press first moves the pointer there.
+    void PostClick(glm::vec2 pixel, bool down);
     // Sleeps until an event arrives or `milliseconds` pass (a minimised window waits here).
     void Wait(int milliseconds);
 

@@ -57,22 +57,28 @@ float AudioMixer::DecibelsToGain(float dB) {
 
 // Loading ------------------------------------------------------------------------------------
 
-std::unique_ptr<AudioMixer> AudioMixer::Parse(std::string_view text, std::string name, std::string* error) {
-    try {
-        nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end());
+// The steps of reading a mixer document; each throws a ParseError naming what is wrong.
+struct AudioMixerReader {
+    using Json = nlohmann::json;
+
+    static void CheckKeys(const Json& doc) {
         if (!doc.is_object()) throw ParseError{"the document must be an object"};
+        static const char* const kKeys[] = {"updateMode", "groups", "snapshots", "startSnapshot", "exposed"};
         for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "updateMode" && it.key() != "groups" && it.key() != "snapshots" && it.key() != "startSnapshot" &&
-                it.key() != "exposed")
+            if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys))
                 throw ParseError{"unknown key " + it.key()};
+    }
 
-        UpdateMode mode = UpdateMode::Normal;
-        if (doc.contains("updateMode")) {
-            std::string m = StringAt(doc["updateMode"], "updateMode");
-            if (m == "UnscaledTime") mode = UpdateMode::UnscaledTime;
-            else if (m != "Normal") throw ParseError{"updateMode must be \"Normal\" or \"UnscaledTime\""};
-        }
+    static AudioMixer::UpdateMode ReadUpdateMode(const Json& doc) {
+        if (!doc.contains("updateMode")) return AudioMixer::UpdateMode::Normal;
+        std::string m = StringAt(doc["updateMode"], "updateMode");
+        if (m == "UnscaledTime") return AudioMixer::UpdateMode::UnscaledTime;
+        if (m != "Normal") throw ParseError{"updateMode must be \"Normal\" or \"UnscaledTime\""};
+        return AudioMixer::UpdateMode::Normal;
+    }
 
+    // The groups, parents listed before their children; a lone "Master" when there are none.
+    static std::vector<AudioMixerGroup> ReadGroups(const Json& doc) {
         std::vector<AudioMixerGroup> groups;
         auto findGroup = [&](const std::string& g) {
             for (size_t i = 0; i < groups.size(); ++i)
@@ -96,47 +102,69 @@ std::unique_ptr<AudioMixer> AudioMixer::Parse(std::string_view text, std::string
             }
         }
         if (groups.empty()) groups.push_back({.name = "Master"});
+        return groups;
+    }
 
-        auto mixer = std::make_unique<AudioMixer>(std::move(name), std::move(groups), mode);
+    static std::vector<float> GroupVolumes(const AudioMixer& mixer) {
+        std::vector<float> volumes;
+        for (const auto& g : mixer.groups_) volumes.push_back(g.volume);
+        return volumes;
+    }
+
+    // The snapshots (each starts from the groups' volumes); one "Snapshot" when there are none.
+    static void ReadSnapshots(const Json& doc, AudioMixer& mixer) {
         if (doc.contains("snapshots")) {
             if (!doc["snapshots"].is_array()) throw ParseError{"snapshots must be an array"};
             for (const auto& s : doc["snapshots"]) {
                 if (!s.is_object() || !s.contains("name")) throw ParseError{"each snapshot needs a name"};
                 std::string snapName = StringAt(s["name"], "a snapshot name");
-                if (mixer->FindSnapshot(snapName)) throw ParseError{"snapshot " + snapName + " is listed twice"};
-                std::vector<float> volumes;
-                for (const auto& g : mixer->groups_) volumes.push_back(g.volume);
+                if (mixer.FindSnapshot(snapName)) throw ParseError{"snapshot " + snapName + " is listed twice"};
+                std::vector<float> volumes = GroupVolumes(mixer);
                 if (s.contains("volumes")) {
                     if (!s["volumes"].is_object()) throw ParseError{"volumes of snapshot " + snapName + " must be an object"};
                     for (auto it = s["volumes"].begin(); it != s["volumes"].end(); ++it) {
-                        int index = mixer->FindGroup(it.key());
+                        int index = mixer.FindGroup(it.key());
                         if (index < 0) throw ParseError{"snapshot " + snapName + " names unknown group " + it.key()};
                         volumes[size_t(index)] = ClampDb(NumberAt(it.value(), "volume of " + it.key() + " in " + snapName));
                     }
                 }
-                mixer->snapshots_.push_back(std::make_unique<AudioMixerSnapshot>(*mixer, snapName, std::move(volumes)));
+                mixer.snapshots_.push_back(std::make_unique<AudioMixerSnapshot>(mixer, snapName, std::move(volumes)));
             }
         }
-        if (mixer->snapshots_.empty()) {
-            std::vector<float> volumes;
-            for (const auto& g : mixer->groups_) volumes.push_back(g.volume);
-            mixer->snapshots_.push_back(std::make_unique<AudioMixerSnapshot>(*mixer, "Snapshot", std::move(volumes)));
+        if (mixer.snapshots_.empty())
+            mixer.snapshots_.push_back(std::make_unique<AudioMixerSnapshot>(mixer, "Snapshot", GroupVolumes(mixer)));
+    }
+
+    static void ReadStartSnapshot(const Json& doc, AudioMixer& mixer) {
+        mixer.start_ = mixer.snapshots_.front().get();
+        if (!doc.contains("startSnapshot")) return;
+        std::string start = StringAt(doc["startSnapshot"], "startSnapshot");
+        mixer.start_ = mixer.FindSnapshot(start);
+        if (!mixer.start_) throw ParseError{"startSnapshot " + start + " is not a snapshot"};
+    }
+
+    static void ReadExposed(const Json& doc, AudioMixer& mixer) {
+        if (!doc.contains("exposed")) return;
+        if (!doc["exposed"].is_object()) throw ParseError{"exposed must be an object"};
+        for (auto it = doc["exposed"].begin(); it != doc["exposed"].end(); ++it) {
+            std::string group = StringAt(it.value(), "exposed " + it.key());
+            int index = mixer.FindGroup(group);
+            if (index < 0) throw ParseError{"exposed " + it.key() + " names unknown group " + group};
+            mixer.exposed_.emplace_back(it.key(), index);
         }
-        mixer->start_ = mixer->snapshots_.front().get();
-        if (doc.contains("startSnapshot")) {
-            std::string start = StringAt(doc["startSnapshot"], "startSnapshot");
-            mixer->start_ = mixer->FindSnapshot(start);
-            if (!mixer->start_) throw ParseError{"startSnapshot " + start + " is not a snapshot"};
-        }
-        if (doc.contains("exposed")) {
-            if (!doc["exposed"].is_object()) throw ParseError{"exposed must be an object"};
-            for (auto it = doc["exposed"].begin(); it != doc["exposed"].end(); ++it) {
-                std::string group = StringAt(it.value(), "exposed " + it.key());
-                int index = mixer->FindGroup(group);
-                if (index < 0) throw ParseError{"exposed " + it.key() + " names unknown group " + group};
-                mixer->exposed_.emplace_back(it.key(), index);
-            }
-        }
+    }
+};
+
+std::unique_ptr<AudioMixer> AudioMixer::Parse(std::string_view text, std::string name, std::string* error) {
+    using Reader = AudioMixerReader;
+    try {
+        nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end());
+        Reader::CheckKeys(doc);
+        UpdateMode mode = Reader::ReadUpdateMode(doc);
+        auto mixer = std::make_unique<AudioMixer>(std::move(name), Reader::ReadGroups(doc), mode);
+        Reader::ReadSnapshots(doc, *mixer);
+        Reader::ReadStartSnapshot(doc, *mixer);
+        Reader::ReadExposed(doc, *mixer);
         return mixer;
     } catch (const nlohmann::json::exception& e) {
         if (error) *error = std::string("not valid JSON: ") + e.what();

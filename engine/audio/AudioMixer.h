@@ -91,6 +91,7 @@ public:
     void Advance(State& state, float seconds) const;
 
 private:
+    friend struct AudioMixerReader;  // AudioMixer.cpp: reads a mixer document
     State& CurrentState() const;
     float EffectiveVolume(const State& state, int index) const;
 

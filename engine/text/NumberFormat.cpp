@@ -1,5 +1,6 @@
 #include "engine/text/NumberFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -372,12 +373,20 @@ std::vector<std::string_view> SplitSections(std::string_view pattern) {
     return sections;
 }
 
-// Formats `n` with one section. `withMinus` adds the sign (the first section serving a
-// negative value). Reports the rounded value's zeroness through `roundedZero`.
-std::string FormatSection(Number n, const std::vector<Token>& tokens, bool withMinus, bool& roundedZero) {
+// What a section's placeholders ask for.
+struct SectionShape {
+    int intPlaceholders = 0;   // digit placeholders before the point
+    int fracPlaceholders = 0;  // and after it
+    int minInt = 0;            // integer digits always written (from the first '0')
+    int minFrac = 0;           // fraction digits always written (to the last '0')
+    int scaleAdjust = 0;       // powers of ten: +2 per '%', +3 per '‰', -3 per comma before the point
+    bool grouping = false;     // thousands separators in the integer part
+};
+
+SectionShape MeasureSection(const std::vector<Token>& tokens) {
     int digitCount = 0, decimalPos = -1, firstZero = -1, lastZero = -1;
-    int thousandPos = -1, thousandCount = 0, scaleAdjust = 0;
-    bool grouping = false;
+    int thousandPos = -1, thousandCount = 0;
+    SectionShape shape;
     for (const Token& t : tokens) {
         switch (t.type) {
             case Token::Zero:
@@ -396,43 +405,40 @@ std::string FormatSection(Number n, const std::vector<Token>& tokens, bool withM
                             ++thousandCount;
                             break;
                         }
-                        grouping = true;
+                        shape.grouping = true;
                     }
                     thousandPos = digitCount;
                     thousandCount = 1;
                 }
                 break;
-            case Token::Percent: scaleAdjust += 2; break;
-            case Token::PerMille: scaleAdjust += 3; break;
+            case Token::Percent: shape.scaleAdjust += 2; break;
+            case Token::PerMille: shape.scaleAdjust += 3; break;
             case Token::Literal: break;
         }
     }
     if (decimalPos < 0) decimalPos = digitCount;
     if (thousandPos >= 0) {
-        if (thousandPos == decimalPos) scaleAdjust -= 3 * thousandCount;
-        else grouping = true;
+        if (thousandPos == decimalPos) shape.scaleAdjust -= 3 * thousandCount;
+        else shape.grouping = true;
     }
-    const int intPlaceholders = decimalPos;
-    const int fracPlaceholders = digitCount - decimalPos;
-    const int minInt = firstZero >= 0 && firstZero < decimalPos ? decimalPos - firstZero : 0;
-    const int minFrac = lastZero > decimalPos ? lastZero - decimalPos : 0;
+    shape.intPlaceholders = decimalPos;
+    shape.fracPlaceholders = digitCount - decimalPos;
+    shape.minInt = firstZero >= 0 && firstZero < decimalPos ? decimalPos - firstZero : 0;
+    shape.minFrac = lastZero > decimalPos ? lastZero - decimalPos : 0;
+    return shape;
+}
 
-    if (!n.IsZero()) n.exponent += scaleAdjust;
-    RoundDigits(n, n.exponent + fracPlaceholders);
-    roundedZero = n.IsZero();
-
-    std::string whole = IntegerDigits(n);
-    if (int(whole.size()) < minInt) whole.insert(0, std::size_t(minInt) - whole.size(), '0');
-    std::string frac = FractionDigits(n, fracPlaceholders);
-    while (int(frac.size()) > minFrac && frac.back() == '0') frac.pop_back();
-
+// Writes the digits `whole` and `frac` into the section's placeholders: integer digits beyond
+// the placeholders go before the first one, literals stay where they stand.
+std::string EmitSection(const std::vector<Token>& tokens, const SectionShape& shape, const std::string& whole,
+                        const std::string& frac, bool minus) {
     std::string out;
-    if (withMinus && !n.IsZero()) out += '-';
+    if (minus) out += '-';
     const int wholeLen = int(whole.size());
     auto emitWhole = [&](int k) {  // the digit at index k of `whole`, with its group separator
         out += whole[std::size_t(k)];
         int left = wholeLen - 1 - k;
-        if (grouping && left > 0 && left % 3 == 0) out += ',';
+        if (shape.grouping && left > 0 && left % 3 == 0) out += ',';
     };
     int intIndex = 0, fracIndex = 0;
     bool pointSeen = false;
@@ -442,8 +448,8 @@ std::string FormatSection(Number n, const std::vector<Token>& tokens, bool withM
             case Token::Hash:
                 if (!pointSeen) {
                     if (intIndex == 0)
-                        for (int k = 0; k < wholeLen - intPlaceholders; ++k) emitWhole(k);
-                    int p = intPlaceholders - 1 - intIndex;  // power of ten of this placeholder
+                        for (int k = 0; k < wholeLen - shape.intPlaceholders; ++k) emitWhole(k);
+                    int p = shape.intPlaceholders - 1 - intIndex;  // power of ten of this placeholder
                     if (p < wholeLen) emitWhole(wholeLen - 1 - p);
                     ++intIndex;
                 } else {
@@ -454,7 +460,7 @@ std::string FormatSection(Number n, const std::vector<Token>& tokens, bool withM
             case Token::Point:
                 if (!pointSeen) {
                     pointSeen = true;
-                    if (intPlaceholders == 0)
+                    if (shape.intPlaceholders == 0)
                         for (int k = 0; k < wholeLen; ++k) emitWhole(k);
                     if (!frac.empty()) out += '.';
                 }
@@ -466,6 +472,21 @@ std::string FormatSection(Number n, const std::vector<Token>& tokens, bool withM
         }
     }
     return out;
+}
+
+// Formats `n` with one section. `withMinus` adds the sign (the first section serving a
+// negative value). Reports the rounded value's zeroness through `roundedZero`.
+std::string FormatSection(Number n, const std::vector<Token>& tokens, bool withMinus, bool& roundedZero) {
+    const SectionShape shape = MeasureSection(tokens);
+    if (!n.IsZero()) n.exponent += shape.scaleAdjust;
+    RoundDigits(n, n.exponent + shape.fracPlaceholders);
+    roundedZero = n.IsZero();
+
+    std::string whole = IntegerDigits(n);
+    if (int(whole.size()) < shape.minInt) whole.insert(0, std::size_t(shape.minInt) - whole.size(), '0');
+    std::string frac = FractionDigits(n, shape.fracPlaceholders);
+    while (int(frac.size()) > shape.minFrac && frac.back() == '0') frac.pop_back();
+    return EmitSection(tokens, shape, whole, frac, withMinus && !n.IsZero());
 }
 
 FormatResult FormatCustom(const Source& s, std::string_view pattern) {
@@ -523,100 +544,121 @@ FormatResult FormatValue(const FormatArg& arg, std::string_view format) {
     return FormatCustom(source, format);
 }
 
+namespace {
+
+// One "{index[,alignment][:format]}" item of a composite format.
+struct FormatItem {
+    std::size_t index = 0;
+    int alignment = 0;  // > 0: padded on the left to this width; < 0: on the right
+    std::string spec;
+};
+
+constexpr std::size_t kItemNumberLimit = 1'000'000;
+
+void SkipSpaces(std::string_view f, std::size_t& i) {
+    while (i < f.size() && f[i] == ' ') ++i;
+}
+
+// The decimal number at `i` (kept just above the limit once past it); none without a digit.
+std::optional<std::size_t> ReadItemNumber(std::string_view f, std::size_t& i) {
+    const std::size_t start = i;
+    std::size_t value = 0;
+    while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
+        value = std::min(value * 10 + std::size_t(f[i] - '0'), kItemNumberLimit + 1);
+        ++i;
+    }
+    if (i == start) return std::nullopt;
+    return value;
+}
+
+// After the ',': spaces, an optional '-', the width, spaces. Returns why it is bad, or "".
+std::string ReadAlignment(std::string_view f, std::size_t& i, int& alignment) {
+    SkipSpaces(f, i);
+    const bool left = i < f.size() && f[i] == '-';
+    if (left) ++i;
+    std::optional<std::size_t> width = ReadItemNumber(f, i);
+    if (!width) return "no alignment width";
+    if (*width > kItemNumberLimit) return "alignment too large";
+    alignment = left ? -int(*width) : int(*width);
+    SkipSpaces(f, i);
+    return {};
+}
+
+// After the ':': everything up to the item's '}', with "{{" and "}}" as braces.
+std::string ReadSpec(std::string_view f, std::size_t& i, std::string& spec) {
+    for (;;) {
+        if (i >= f.size()) return "no closing '}'";
+        const char c = f[i];
+        const bool doubled = i + 1 < f.size() && f[i + 1] == c;
+        if ((c == '{' || c == '}') && doubled) {
+            spec += c;
+            i += 2;
+            continue;
+        }
+        if (c == '}') return {};
+        if (c == '{') return "'{' inside the format specifier";
+        spec += c;
+        ++i;
+    }
+}
+
+// The item after its '{', through its '}'. Returns why it is bad, or "".
+std::string ReadItem(std::string_view f, std::size_t& i, FormatItem& item) {
+    std::optional<std::size_t> index = ReadItemNumber(f, i);
+    if (!index) return "no index";
+    if (*index > kItemNumberLimit) return "index too large";
+    item.index = *index;
+    SkipSpaces(f, i);
+    if (i < f.size() && f[i] == ',') {
+        if (std::string why = ReadAlignment(f, ++i, item.alignment); !why.empty()) return why;
+    }
+    if (i < f.size() && f[i] == ':') {
+        if (std::string why = ReadSpec(f, ++i, item.spec); !why.empty()) return why;
+    }
+    if (i >= f.size() || f[i] != '}') return "no closing '}'";
+    ++i;
+    return {};
+}
+
+void AppendAligned(std::string& out, const std::string& text, int alignment) {
+    const std::size_t width = std::size_t(std::abs(alignment));
+    const std::size_t length = CountCodePoints(text);
+    if (alignment > 0 && length < width) out.append(width - length, ' ');
+    out += text;
+    if (alignment < 0 && length < width) out.append(width - length, ' ');
+}
+
+}  // namespace
+
 FormatResult FormatComposite(std::string_view format, std::span<const FormatArg> args) {
     std::string out;
     out.reserve(format.size() + 16);
-    const std::size_t n = format.size();
     std::size_t i = 0;
-    while (i < n) {
-        char c = format[i];
-        if (c == '}') {
-            if (i + 1 < n && format[i + 1] == '}') {
-                out += '}';
-                i += 2;
-                continue;
-            }
-            return Fail(fmt::format("unmatched '}}' at position {} of \"{}\"", i, format));
+    while (i < format.size()) {
+        const char c = format[i];
+        const bool doubled = i + 1 < format.size() && format[i + 1] == c;
+        if ((c == '{' || c == '}') && doubled) {
+            out += c;
+            i += 2;
+            continue;
         }
+        if (c == '}') return Fail(fmt::format("unmatched '}}' at position {} of \"{}\"", i, format));
         if (c != '{') {
             out += c;
             ++i;
             continue;
         }
-        if (i + 1 < n && format[i + 1] == '{') {
-            out += '{';
-            i += 2;
-            continue;
-        }
         const std::size_t itemStart = i++;
-        auto bad = [&](std::string_view why) {
-            return Fail(fmt::format("bad format item at position {} of \"{}\": {}", itemStart, format, why));
-        };
-        // index
-        std::size_t index = 0;
-        const std::size_t digitsStart = i;
-        while (i < n && format[i] >= '0' && format[i] <= '9') {
-            index = index * 10 + std::size_t(format[i] - '0');
-            if (index > 1'000'000) return bad("index too large");
-            ++i;
+        FormatItem item;
+        std::string why = ReadItem(format, i, item);
+        FormatResult text;
+        if (why.empty()) {
+            text = item.index < args.size() ? FormatValue(args[item.index], item.spec)
+                                            : Fail(fmt::format("index {} has no argument ({} given)", item.index, args.size()));
+            why = text.error;
         }
-        if (i == digitsStart) return bad("no index");
-        while (i < n && format[i] == ' ') ++i;
-        // alignment
-        int alignment = 0;
-        if (i < n && format[i] == ',') {
-            ++i;
-            while (i < n && format[i] == ' ') ++i;
-            bool left = i < n && format[i] == '-';
-            if (left) ++i;
-            const std::size_t alignStart = i;
-            while (i < n && format[i] >= '0' && format[i] <= '9') {
-                alignment = alignment * 10 + (format[i] - '0');
-                if (alignment > 1'000'000) return bad("alignment too large");
-                ++i;
-            }
-            if (i == alignStart) return bad("no alignment width");
-            if (left) alignment = -alignment;
-            while (i < n && format[i] == ' ') ++i;
-        }
-        // format specifier
-        std::string spec;
-        if (i < n && format[i] == ':') {
-            ++i;
-            for (;;) {
-                if (i >= n) return bad("no closing '}'");
-                char sc = format[i];
-                if (sc == '}') {
-                    if (i + 1 < n && format[i + 1] == '}') {
-                        spec += '}';
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                if (sc == '{') {
-                    if (i + 1 < n && format[i + 1] == '{') {
-                        spec += '{';
-                        i += 2;
-                        continue;
-                    }
-                    return bad("'{' inside the format specifier");
-                }
-                spec += sc;
-                ++i;
-            }
-        }
-        if (i >= n || format[i] != '}') return bad("no closing '}'");
-        ++i;
-        if (index >= args.size())
-            return bad(fmt::format("index {} has no argument ({} given)", index, args.size()));
-        FormatResult item = FormatValue(args[index], spec);
-        if (!item.ok()) return bad(item.error);
-        std::size_t width = std::size_t(std::abs(alignment));
-        std::size_t length = CountCodePoints(item.text);
-        if (alignment > 0 && length < width) out.append(width - length, ' ');
-        out += item.text;
-        if (alignment < 0 && length < width) out.append(width - length, ' ');
+        if (!why.empty()) return Fail(fmt::format("bad format item at position {} of \"{}\": {}", itemStart, format, why));
+        AppendAligned(out, text.text, item.alignment);
     }
     return Ok(std::move(out));
 }

@@ -86,6 +86,7 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"# only a comment\npress\n", "s.txt:2: press takes an object path"},
         {"key escape\n", "s.txt:1: key takes the key's name (back, f1), got \"escape\""},
         {"down 10\n", "s.txt:1: down takes two numbers"},
+        {"click 1 2 3\n", "s.txt:1: click takes two numbers"},
         {"up 1 2 3\n", "s.txt:1: up takes two numbers"},
         {"drag 0 0 10 10\n", "s.txt:1: drag takes x y of the start, x y of the end and the seconds"},
         {"drag 0 0 10 10 -1\n", "s.txt:1: drag takes x y of the start"},
@@ -95,6 +96,9 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"now 2026-12-25T03:00:00Z 9\n", "s.txt:1: now takes the UTC start"},
         {"wait 1\nnow 2026-12-25T03:00:00Z\n", "s.txt:2: now must be the script's first step"},
         {"dev\n", "s.txt:1: dev takes a developer action"},
+        {"screen 0 960\n", "s.txt:1: screen takes the width and height in whole pixels"},
+        {"screen 540.5 960\n", "s.txt:1: screen takes the width and height in whole pixels"},
+        {"wait 1\nscreen 540 960\n", "s.txt:2: screen must come before every step but now"},
         {"clock -5\n", "s.txt:1: clock moves the wall clock forward only"},
         {"clock ++5\n", "s.txt:1: clock takes the seconds"},
         {"clock 1e300\n", "s.txt:1: clock moves the wall clock at most"},
@@ -233,9 +237,11 @@ TEST_F(ScenarioRun, ClockMovesTheWallClockTheGameReads) {
 
 TEST(ScenarioScriptTest, ReadsThePointerWheelAndClockStartSteps) {
     app::ScenarioParse parsed = ScenarioRunner::Parse(
-        "now 2026-12-25T03:00:00Z -03:30\ndown 1.5 2\nmove 3 4\nup 5 6\ndrag 0 0 60 -30 0.25\nwheel -2\nkey f1\n", "p.txt");
+        "now 2026-12-25T03:00:00Z -03:30\nscreen 1080 1920\ndown 1.5 2\nmove 3 4\nup 5 6\ndrag 0 0 60 -30 0.25\nwheel -2\nkey f1\n", "p.txt");
     ASSERT_TRUE(parsed) << parsed.error;
-    const std::vector<ScenarioStep>& s = parsed.script->steps;
+    EXPECT_EQ(parsed.script->ScreenSize(), glm::ivec2(1080, 1920));
+    std::vector<ScenarioStep> s = parsed.script->steps;
+    s.erase(s.begin() + 1);
     ASSERT_EQ(s.size(), 7u);
     EXPECT_EQ(s[0].kind, K::Now);
     EXPECT_EQ(s[0].utcMicros, engine::DateTime::FromParts(2026, 12, 25, 3, 0, 0)->ToUnixMicros());
@@ -387,6 +393,9 @@ TEST_F(ScenarioRun, AStepThatCannotRunStopsTheRunNamingItsLine) {
         {"press Canvas/Hidden\n", "run.txt:1: press Canvas/Hidden: the widget is not active"},
         {"\npress World\n", "run.txt:2: press World: not a screen widget"},
         {"screenshot a.png\n", "run.txt:1: screenshot a.png: no renderer"},
+        {"click 5 5\n", "run.txt:1: click: needs a window"},
+        {"key f1\n", "run.txt:1: key f1: needs a window"},
+        {"dev gold +5\n", "run.txt:1: dev gold +5: the developer actions need the app"},
         {"dump " + (dir / "no" / "such" / "dir.json").string() + "\n", "run.txt:1: dump "},
         {"tree " + (dir / "no" / "such" / "dir.json").string() + "\n", "run.txt:1: tree "},
     };
@@ -429,6 +438,20 @@ TEST_F(ScenarioApp, AScriptRunsToItsEndAndDecidesTheLengthOfAHeadlessRun) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("in 603 frames"), std::string::npos) << "the first frame, 600 waited, 2 for the press: " << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir / "state.json"));
+}
+
+TEST_F(ScenarioApp, AScreenStepSizesTheHeadlessScreenBeforeTheGameStarts) {
+    // The canvas's rect is the screen; the button sits at its centre.
+    testsupport::ChildProcessResult r = Run("now 2026-12-25T03:00:00Z\nscreen 300 400\ntree " + (dir / "tree.json").string() + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dir / "tree.json");
+    int canvases = 0;
+    for (const nlohmann::json& object : nlohmann::json::parse(in)) {
+        if (object.at("path") != "Canvas") continue;
+        ++canvases;
+        EXPECT_EQ(object.at("rect"), (nlohmann::json{{"x", 0}, {"y", 0}, {"width", 300}, {"height", 400}}));
+    }
+    EXPECT_EQ(canvases, 1);
 }
 
 TEST_F(ScenarioApp, AFailingStepExitsWithOneAndNamesTheLine) {

@@ -25,10 +25,11 @@ protected:
     app::SessionRecorder Recorder() {
         return app::SessionRecorder({.file = dir / "session.txt", .seed = 7, .step = 1.0 / 60.0, .clockStart = "2026-12-25T03:00:00Z +00:00"});
     }
-    // The script's steps, without its header comment and `now` line.
+    // The script's steps, without its header: the comment, `now` and `screen`.
     static std::string Steps(const std::string& script) {
-        size_t now = script.find("now ");
-        return script.substr(script.find('\n', now) + 1);
+        size_t end = script.find('\n', script.find("\nnow ") + 1) + 1;
+        if (script.compare(end, 7, "screen ") == 0) end = script.find('\n', end) + 1;
+        return script.substr(end);
     }
 
     testsupport::TempDirectory dir;
@@ -89,6 +90,7 @@ TEST_F(SessionRecorderTest, NotesEachMoveOfTheWallClockAndEachOverlayActionAtIts
     recorder.Frame(6);
     recorder.DevAction(6, "gold +1000");
     recorder.DevAction(9, "popup PopupShop");
+    EXPECT_NE(recorder.Script(9).find("\nscreen 540 960\n"), std::string::npos) << "the screen at the first frame";
     EXPECT_EQ(Steps(recorder.Script(9)), "wait 0.066666\nclock +3600\nwait 0.016666\nclock +86400.5\ndev gold +1000\nwait 0.05\ndev popup PopupShop\n");
     engine::Clock::SetSource(world.clock);
 }

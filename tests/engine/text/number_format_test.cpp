@@ -171,8 +171,21 @@ TEST(NumberFormat, CompositeFormatting) {
         EXPECT_TRUE(r.ok()) << c.format << ": " << r.error;
         EXPECT_EQ(r.text, c.expected) << c.format;
     }
-    for (const char* bad : {"{0", "{}", "}", "{1}", "{a}", "{0:{x}", "{0,}", "x{0:00"}) {
-        engine::FormatResult r = FormatComposite(bad, {5});
-        EXPECT_FALSE(r.ok()) << '"' << bad << "\" gave \"" << r.text << '"';
+    const std::pair<const char*, const char*> bad[] = {
+        {"{0", "at position 0 of \"{0\": no closing '}'"},
+        {"{}", "no index"},
+        {"}", "unmatched '}' at position 0"},
+        {"{1}", "index 1 has no argument (1 given)"},
+        {"{a}", "no index"},
+        {"{0:{x}", "'{' inside the format specifier"},
+        {"{0,}", "no alignment width"},
+        {"{0,9999999}", "alignment too large"},
+        {"{9999999}", "index too large"},
+        {"x{0:00", "at position 1 of \"x{0:00\": no closing '}'"},
+    };
+    for (const auto& [format, why] : bad) {
+        engine::FormatResult r = FormatComposite(format, {5});
+        EXPECT_FALSE(r.ok()) << '"' << format << "\" gave \"" << r.text << '"';
+        EXPECT_NE(r.error.find(why), std::string::npos) << '"' << format << "\": " << r.error;
     }
 }

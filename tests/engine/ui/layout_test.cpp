@@ -3,11 +3,9 @@
 #include <cmath>
 
 #include "UiTestWorld.h"
-#include "engine/ui/ContentSizeFitter.h"
-#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/VerticalLayoutGroup.h"
 
 using namespace engine;
 

@@ -58,7 +58,9 @@ TEST_F(CameraTest, ProjectsWithXRightYUpAndZForward) {
         {{-10, 10, 10}, {0, 500, 10}},
         {{2, 2, 20}, {275, 275, 20}},
     };
-    for (const Case& c : cases) EXPECT_TRUE(Near(ahead->WorldToScreenPoint(c.world), c.screen, 1e-3f));
+    for (const Case& c : cases)
+        EXPECT_TRUE(Near(ahead->WorldToScreenPoint(c.world), c.screen, 1e-3f))
+            << "world point (" << c.world.x << ", " << c.world.y << ", " << c.world.z << ")";
     EXPECT_LT(ahead->WorldToScreenPoint({0, 0, -5}).z, 0.0f) << "behind the camera";
 
     // Turned 90 degrees about y, the camera looks along +x and its right is -z.

@@ -165,22 +165,23 @@ TEST_F(MainScreenTest, CountersShowTheSavedBalancesAndFollowEveryChange) {
 }
 
 TEST(GroundTapArithmetic, CoinsAndPricesRoundHalvesToEven) {
-    // (base coins, sum of animal levels) -> coins
-    for (auto [sum, coins] : std::vector<std::pair<int, int>>{{1, 120}, {5, 200}, {7, 240}, {0, 100}, {8, 260}})
-        EXPECT_EQ(ZuUi::GroundTapCoins(100, sum), coins) << sum;
-    EXPECT_EQ(ZuUi::GroundTapCoins(5, 5), 10);   // 5 + 5 = 10
-    EXPECT_EQ(ZuUi::GroundTapCoins(5, 1), 6);    // 1 + 5 = 6
-    EXPECT_EQ(ZuUi::GroundTapCoins(25, 1), 30);  // 5 + 25
-    EXPECT_EQ(ZuUi::GroundTapCoins(15, 3), 24);  // 9 + 15
-    EXPECT_EQ(ZuUi::GroundTapCoins(5, 3), 8);    // 3 + 5
-    EXPECT_EQ(ZuUi::GroundTapCoins(1, 5), 2);    // 1 + 1
-    EXPECT_EQ(ZuUi::GroundTapCoins(5, 15), 20);  // 15 + 5
-    EXPECT_EQ(ZuUi::GroundTapCoins(1, 15), 4);   // 3 + 1
-    EXPECT_EQ(ZuUi::GroundTapCoins(1, 25), 6);   // 5 + 1
+    // (base coins, sum of animal levels) -> coins; the comment is the two halves of the sum
+    for (auto [base, sum, coins] : std::vector<std::tuple<int, int, int>>{
+             {100, 1, 120}, {100, 5, 200}, {100, 7, 240}, {100, 0, 100}, {100, 8, 260},
+             {5, 5, 10},    // 5 + 5
+             {5, 1, 6},     // 1 + 5
+             {25, 1, 30},   // 5 + 25
+             {15, 3, 24},   // 9 + 15
+             {5, 3, 8},     // 3 + 5
+             {1, 5, 2},     // 1 + 1
+             {5, 15, 20},   // 15 + 5
+             {1, 15, 4},    // 3 + 1
+             {1, 25, 6}})   // 5 + 1
+        EXPECT_EQ(ZuUi::GroundTapCoins(base, sum), coins) << "base " << base << ", levels " << sum;
     // (clevel, base price) -> hearts; 1.5 -> 2, 2.5 -> 2, 7.5 -> 8
     for (auto [clevel, base, price] : std::vector<std::tuple<int, int, int>>{
              {1, 100, 110}, {4, 320, 448}, {5, 1, 2}, {15, 1, 2}, {5, 5, 8}, {0, 180, 180}})
-        EXPECT_EQ(ZuUi::UpgradePrice(clevel, base), price) << clevel << " x " << base;
+        EXPECT_EQ(ZuUi::UpgradePrice(clevel, base), price) << "clevel " << clevel << ", base price " << base;
 }
 
 TEST_F(MainScreenTest, GroundTapSumsTheAnimalLevelsOfEveryStageReached) {

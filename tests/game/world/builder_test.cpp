@@ -69,6 +69,8 @@ protected:
     std::string Look(int s) {
         Builder& b = builder(s);
         const bool locked = b._lockLook->activeSelf(), site = b._siteLook->activeSelf(), open = b._openLook[0]->activeSelf();
+        for (const auto& look : b._openLook)
+            if (look->activeSelf() != open) return "mixed";
         if (locked && !site && !open) return "locked";
         if (!locked && site && open) return "site";
         if (!locked && !site && open) return "open";
