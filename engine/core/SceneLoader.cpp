@@ -18,7 +18,7 @@ namespace {
 Json ParseDocument(const std::string& text) {
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double (out_of_range)
         throw SetupError(std::string("not valid JSON: ") + e.what());
     }
 }

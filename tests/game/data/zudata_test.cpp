@@ -229,6 +229,7 @@ TEST_F(StoreTest, ValuesTheRecordsCannotTakeAreKeptAsideLikeAnyUnreadableText) {
         {"StageData", [] { Prefs::SetString("StageData", R"({"mainInfo":[{"idx":0,"glevel":-1,"clevel":1}]})"); },
          R"({"mainInfo":[{"idx":0,"glevel":-1,"clevel":1}]})"},
         {"CharacterData", [] { Prefs::SetFloat("CharacterData", 1.5f); }, "1.5"},
+        {"UserData", [] { Prefs::SetString("UserData", R"({"gold":1e999})"); }, R"({"gold":1e999})"},  // beyond a double
     };
     for (const Case& c : cases) {
         Prefs::SetBackend(std::make_unique<engine::MemoryPrefs>());
