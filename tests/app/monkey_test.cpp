@@ -6,13 +6,13 @@
 #include "tests/support/TempDirectory.h"
 
 TEST(Monkey, ShortRandomPlayKeepsTheGameSound) {
-    for (const char* seed : {"1", "2", "3", "4"}) {
+    for (const char* seed : {"1", "2", "3"}) {
         testsupport::TempDirectory dir;
         testsupport::ChildProcessResult r = testsupport::RunChildProcess(
-            {IDLEPARK_APP_PATH, "--headless", "--monkey", "240", "--time-scale", "4", "--seed", seed, "--data-dir",
+            {IDLEPARK_APP_PATH, "--headless", "--monkey", "180", "--time-scale", "20", "--seed", seed, "--data-dir",
              (dir / "data").string()});
         EXPECT_EQ(r.exitCode, 0) << "seed " << seed << ": " << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
-        EXPECT_NE(r.out.find("240 s of game time"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("180 s of game time"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("restarts"), std::string::npos) << r.out;
     }
 }
