@@ -1,9 +1,9 @@
 #include "engine/anim/ParticleSystem.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/ParticleService.h"
 #include "engine/core/Engine.h"

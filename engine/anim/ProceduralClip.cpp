@@ -1,9 +1,9 @@
 #include "engine/anim/ProceduralClip.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {

@@ -59,6 +59,14 @@ private:
     ServiceOrder order_;
 };
 
+// What one engine knows of its surroundings. Each engine starts from these defaults, so an
+// engine made by a test leaves nothing behind for the next one.
+struct EngineContext {
+    int screenWidth = 540;  // the window's drawable size in pixels (engine::Screen)
+    int screenHeight = 960;
+    float screenDpi = 96.0f;
+};
+
 struct TimeState {
     double time = 0;               // scaled game time since start
     double unscaledTime = 0;
@@ -86,6 +94,7 @@ public:
     // One frame of `dt` seconds of real time.
     void Tick(float dt);
     const TimeState& time() const { return time_; }
+    EngineContext& context() { return context_; }
 
     // Services -------------------------------------------------------------------------
     template <class T>
@@ -169,6 +178,7 @@ private:
     const std::vector<Ref<Behaviour>>& AliveBehaviours();
 
     TimeState time_;
+    EngineContext context_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::map<std::type_index, EngineService*> services_;

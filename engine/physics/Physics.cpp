@@ -49,4 +49,6 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Ray& ray, float radius, flo
 
 void Physics::SyncTransforms() { Engine::Current().Get<PhysicsService>().SyncTransforms(); }
 
+void Physics::SetAutoSyncTransforms(bool enabled) { Engine::Current().Get<PhysicsService>().autoSyncTransforms = enabled; }
+
 }  // namespace engine

@@ -46,6 +46,9 @@ struct Physics {
 
     // Hands every moved collider to the backend now.
     static void SyncTransforms();
+    // Whether every query syncs first (the default) or only the first of each frame
+    // (PhysicsService::autoSyncTransforms).
+    static void SetAutoSyncTransforms(bool enabled);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -81,36 +82,48 @@ void PhysicsService::Capture(Entry& entry, const Collider& collider) {
 }
 
 void PhysicsService::SyncTransforms() {
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (auto& e : entries_) {
         Collider* c = e->collider.Get();
-        if (!c || IsCurrent(*e, *c)) continue;
-        Capture(*e, *c);
-        backend_->SetBody(e->id, e->world);
-        e->inBackend = true;
+        if (c && !IsCurrent(*e, *c)) {
+            Capture(*e, *c);
+            backend_->SetBody(e->id, e->world);
+            e->inBackend = true;
+        }
+        lo = glm::min(lo, e->world.position - glm::vec3(e->boundingRadius));
+        hi = glm::max(hi, e->world.position + glm::vec3(e->boundingRadius));
     }
+    boundsMin_ = lo;
+    boundsMax_ = hi;
+    syncedFrame_ = Time::frameCount();
 }
 
 bool PhysicsService::Cast(PhysicsCast cast, int layerMask, std::vector<RaycastHit>& out) {
     float length = glm::length(cast.direction);
     if (!(length > 0.0f) || !(cast.distance > 0.0f) || cast.radius < 0.0f || std::isnan(cast.radius)) return false;
     cast.direction /= length;
-    SyncTransforms();
+    if (autoSyncTransforms || syncedFrame_ != Time::frameCount()) SyncTransforms();
     if (entries_.empty()) return false;
 
-    // Nothing lies beyond the farthest collider: an unbounded cast is cut there, which keeps
-    // the backend's arithmetic on the scale of the world.
-    float reach = 0;
-    for (const auto& e : entries_)
-        reach = std::max(reach, glm::length(e->world.position - cast.origin) + e->boundingRadius);
-    cast.distance = std::min(cast.distance, reach + cast.radius + 1.0f);
+    // Nothing lies beyond the farthest corner of the box around every collider: an unbounded
+    // cast is cut there, which keeps the backend's arithmetic on the scale of the world.
+    const glm::vec3 far = glm::max(glm::abs(boundsMin_ - cast.origin), glm::abs(boundsMax_ - cast.origin));
+    cast.distance = std::min(cast.distance, glm::length(far) + cast.radius + 1.0f);
 
-    auto accept = [&](PhysicsBodyId id) {
-        auto it = byId_.find(id);
-        if (it == byId_.end()) return false;
+    // One pointer in the capture, so the filter fits std::function's own storage: a query
+    // allocates nothing for it.
+    struct Query {
+        const PhysicsService* service;
+        const PhysicsCast* cast;
+        int layerMask;
+    } query{this, &cast, layerMask};
+    auto accept = [q = &query](PhysicsBodyId id) {
+        auto it = q->service->byId_.find(id);
+        if (it == q->service->byId_.end()) return false;
         const Entry& e = *it->second;
         const Collider* c = e.collider.Get();
-        if (!c || !LayerMask::Contains(layerMask, c->gameObject()->layer)) return false;
-        return !StartsInside(e.world, cast.origin, cast.radius);
+        if (!c || !LayerMask::Contains(q->layerMask, c->gameObject()->layer)) return false;
+        return !StartsInside(e.world, q->cast->origin, q->cast->radius);
     };
     scratch_.clear();
     backend_->Cast(cast, accept, scratch_);

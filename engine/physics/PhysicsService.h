@@ -4,6 +4,7 @@
 // service walks its colliders and hands the backend only those whose world shape may have
 // changed: a transform on the way to the root was moved, rotated, scaled or re-parented, or
 // the collider's own set-up changed. Everything else stays as the backend has it.
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,12 @@ public:
     // Brings the backend up to date now (queries do this themselves).
     void SyncTransforms();
 
+    // true (the default): every query first hands the moved colliders to the backend. false:
+    // only the first query of each frame does (and SyncTransforms), so a collider moved later in
+    // that frame is met where it stood until the next frame. For worlds whose colliders stand
+    // still while many queries run, as a park of walking animals probing fixed fences.
+    bool autoSyncTransforms = true;
+
     // Runs `cast` (its distance may be infinite) against colliders on `layerMask`, skipping those
     // that the cast starts inside of (for a sphere: that it overlaps at its start). Appends the
     // hits nearest first and returns whether there was any.
@@ -65,6 +72,8 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<PhysicsBodyId, Entry*> byId_;
     std::vector<PhysicsBackendHit> scratch_;
+    std::int64_t syncedFrame_ = -1;          // the frame of the last sync
+    glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};  // around every collider, as of the last sync
 };
 
 }  // namespace engine

@@ -3,18 +3,14 @@
 #include "engine/text/Utf8.h"
 
 namespace engine {
-namespace {
-int g_width = 540, g_height = 960;
-float g_dpi = 96.0f;
-}  // namespace
-
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
-float Screen::dpi() { return g_dpi; }
+int Screen::width() { return Engine::Current().context().screenWidth; }
+int Screen::height() { return Engine::Current().context().screenHeight; }
+float Screen::dpi() { return Engine::Current().context().screenDpi; }
 void Screen::SetSize(int width, int height, float dpi) {
-    g_width = width;
-    g_height = height;
-    g_dpi = dpi;
+    EngineContext& c = Engine::Current().context();
+    c.screenWidth = width;
+    c.screenHeight = height;
+    c.screenDpi = dpi;
 }
 
 void RenderService::Step(TickPhase phase) {

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-// The window's drawable size in pixels; the platform keeps it current, tests set it.
+// The window's drawable size in pixels, kept on the current engine (540 x 960 at 96 dpi until
+// set); the platform keeps it current, tests set it.
 struct Screen {
     static int width();
     static int height();

@@ -1,16 +1,12 @@
 #include "engine/ui/UiEvent.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 
 namespace engine {
-
-namespace {
-UiEvent::ListenerId g_nextListener = 1;
-}
 
 void PersistentCall::Describe(TypeBuilder<PersistentCall>& t) {
     t.Field("target", &PersistentCall::target);
@@ -19,7 +15,7 @@ void PersistentCall::Describe(TypeBuilder<PersistentCall>& t) {
 }
 
 UiEvent::ListenerId UiEvent::AddListener(std::function<void()> listener) {
-    ListenerId id = g_nextListener++;
+    ListenerId id = nextListener_++;
     listeners_.push_back({id, std::move(listener)});
     return id;
 }

@@ -48,6 +48,7 @@ private:
         std::function<void()> fn;
     };
     std::vector<Listener> listeners_;
+    ListenerId nextListener_ = 1;  // ids count per event and are never reused
 };
 
 template <>

@@ -195,9 +195,14 @@ void UiSystem::Refresh() {
         Walk root{parent ? parent->localToWorldMatrix() : glm::mat4(1.0f), glm::vec2(0.0f), 1.0f, true, -1, c->sortOrder};
         Collect(*c->gameObject(), root);
     }
-    for (auto& [graphic, tint] : tints_)
+    // One pass over the entries: a screen of many buttons stays linear.
+    if (!tints_.empty()) {
+        tintOf_.clear();
+        for (const auto& [graphic, tint] : tints_)
+            if (const Graphic* g = graphic.Get()) tintOf_[g] = tint;
         for (Entry& e : entries_)
-            if (e.graphic == graphic) e.tint = tint;
+            if (auto it = tintOf_.find(e.graphic.Get()); it != tintOf_.end()) e.tint = it->second;
+    }
 }
 
 bool UiSystem::InsideClips(int clip, glm::vec2 p) const {

@@ -15,6 +15,7 @@
 //
 // Layout reaches inactive objects too (their positions stay consistent); drawing and hits
 // only active ones. See docs/ui.md.
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -84,6 +85,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Clip> clips_;
     std::vector<std::pair<Ref<Graphic>, Color>> tints_;
+    std::unordered_map<const Graphic*, Color> tintOf_;  // tints_ by graphic, the last one kept
 };
 
 }  // namespace engine

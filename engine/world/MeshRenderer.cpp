@@ -1,8 +1,8 @@
 #include "engine/world/MeshRenderer.h"
 
-#include <nlohmann/json.hpp>
-
 #include <iterator>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/world/WorldService.h"

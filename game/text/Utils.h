@@ -16,7 +16,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/DateTime.h"

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/Physics.h"
 #include "engine/world/CameraView.h"
 #include "mainscreen/ZuUi.h"
 #include "sound/SoundManager.h"
@@ -19,6 +20,11 @@ IDLEPARK_REGISTER_COMPONENT(ZuSpawn, engine::Behaviour) {
     t.Field("_trCharacter", &ZuSpawn::_trCharacter);
     t.Field("_maxCharacter", &ZuSpawn::_maxCharacter);
     t.Field("total", &ZuSpawn::total);
+}
+
+void ZuSpawn::Awake() {
+    MonoSingleton<ZuSpawn>::Awake();
+    engine::Physics::SetAutoSyncTransforms(false);
 }
 
 namespace {

@@ -23,6 +23,9 @@ public:
     std::vector<engine::Ref<Actor>> _chaList;                   // animals in the park, in the order placed
     int total = 0;                                              // the free-place sum of the last CheckSpawn
 
+    // Registers. The park's colliders (ground, fences, troughs) stand still while every
+    // walking animal probes them each frame, so physics queries sync once per frame.
+    void Awake() override;
     void Start() override { InitChaSpawn(); }
 
     // Places every saved animal, in the saved order, without fullness check, camera, effect or

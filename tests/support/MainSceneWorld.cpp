@@ -27,7 +27,6 @@ MainSceneWorld::~MainSceneWorld() {
     engine.ResetScene();
     engine::Clock::SetSource(nullptr);
     engine::Prefs::SetBackend(nullptr);
-    engine::Screen::SetSize(540, 960);
     sdk::analytics::Analytics::ResetForTesting();
     sdk::ads::AdSimulator::ResetForTesting();
 }

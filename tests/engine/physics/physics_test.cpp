@@ -305,3 +305,26 @@ TEST(LayerMaskNames, NamesMapToLayersAndUnknownNamesWarn) {
     LayerMask::ResetLayerNames();
     EXPECT_EQ(LayerMask::NameToLayer("Ground"), -1);
 }
+
+// With automatic syncing off, only the first query of a frame (or SyncTransforms) hands the
+// moved colliders over; a collider moved after it is met at its old place until then.
+TEST_F(PhysicsQueries, WithoutAutoSyncQueriesSeeTheCollidersAsOfTheFramesFirstQuery) {
+    GameObject* box = Box("Box", {0, 0, 5});
+    Physics::SetAutoSyncTransforms(false);
+    const Ray ahead({0, 0, 0}, {0, 0, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ahead, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, kTol);
+
+    box->transform()->SetPosition({0, 0, 9});
+    ASSERT_TRUE(Physics::Raycast(ahead, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, kTol) << "the same frame: where it stood";
+    engine.Tick(0.016f);
+    ASSERT_TRUE(Physics::Raycast(ahead, hit));
+    EXPECT_NEAR(hit.distance, 8.5f, kTol) << "the next frame";
+
+    box->transform()->SetPosition({0, 0, 3});
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast(ahead, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, kTol) << "at once after SyncTransforms";
+}

@@ -14,9 +14,6 @@
 
 class UiTestWorld : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Screen::SetSize(540, 960); }
-    void TearDown() override { engine::Screen::SetSize(540, 960); }
-
     engine::GameObject* MakeCanvas(const std::string& name = "Canvas", int sortOrder = 0) {
         engine::GameObject* go = engine::GameObject::Create(name, nullptr, true);
         go->AddComponent<engine::Canvas>()->sortOrder = sortOrder;

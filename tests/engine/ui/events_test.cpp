@@ -185,6 +185,9 @@ TEST_F(PointerEvents, ListenersAddedTwiceThenRemovedLeaveNone) {
     EXPECT_TRUE(button->onClick.RemoveListener(second));
     EXPECT_FALSE(button->onClick.RemoveListener(second));
     EXPECT_EQ(button->onClick.listenerCount(), 0);
+    auto third = button->onClick.AddListener([] {});
+    EXPECT_FALSE(button->onClick.RemoveListener(second)) << "an id is never given out again";
+    EXPECT_TRUE(button->onClick.RemoveListener(third));
     input.Tap(centre);
     EXPECT_EQ(calls, 2);
 

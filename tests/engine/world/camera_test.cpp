@@ -27,9 +27,6 @@ namespace {
 
 class CameraTest : public ::testing::Test {
 protected:
-    void SetUp() override { Screen::SetSize(540, 960); }
-    void TearDown() override { Screen::SetSize(540, 960); }
-
     Camera* MakeCamera(const std::string& name, glm::vec3 position, glm::vec3 euler, float fov = 60.0f,
                        const std::string& tag = "Untagged") {
         GameObject* go = GameObject::Create(name);

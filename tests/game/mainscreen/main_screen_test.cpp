@@ -2,6 +2,7 @@
 // panel, the heart, gift and orca timers, the egg put back after a restart, the title, the
 // camera views, the popup buttons and the orca show.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <tuple>

@@ -152,7 +152,6 @@ bool Is(Popup* p) {
 
 TEST(ShippedPopups, EveryKindOpensAsItsClassWithItsTitleAndCloseButton) {
     engine::Resources::SetRoot(IDLEPARK_TEST_ASSETS);
-    engine::Screen::SetSize(540, 960);
     engine::Engine engine;
     LogCapture log;
     {

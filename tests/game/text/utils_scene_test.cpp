@@ -185,7 +185,6 @@ TEST_F(UtilsTree, ParticleSystemsPlayAndRestart) {
 class UtilsUi : public ::testing::Test {
 protected:
     void SetUp() override { engine::Screen::SetSize(540, 960); }  // centre (270, 480)
-    void TearDown() override { engine::Screen::SetSize(540, 960); }
 
     GameObject* MakeCanvas(float scale = 1) {
         GameObject* go = GameObject::Create("Canvas", nullptr, true);
