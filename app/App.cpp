@@ -18,6 +18,7 @@
 #include "app/SaveTransfer.h"
 #include "app/SessionClock.h"
 #include "data/SavedState.h"
+#include "data/SpecManager.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DataDirectory.h"
@@ -358,7 +359,17 @@ bool App::PrepareData() {
 
 bool App::LoadScene() {
     engine::Engine::LoadResult loaded = engine_->LoadScene(options_.scene);
-    if (loaded) return true;
+    if (loaded) {
+        // The game's scene cannot run without its design tables.
+        if (engine::FindObjectOfType<SpecManager>(true)) {
+            if (const std::string table = SpecManager::MissingTable(); !table.empty()) {
+                std::fprintf(stderr, "idlepark: the design table %s is missing or has no readable row (%s.csv under %s); the game "
+                             "cannot start without it\n", table.c_str(), table.c_str(), options_.assets.c_str());
+                return false;
+            }
+        }
+        return true;
+    }
     std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), loaded.error.c_str());
     return false;
 }

@@ -107,6 +107,21 @@ TEST_F(AppTest, AnUnusableDataFolderStopsTheRun) {
     EXPECT_NE(r.err.find("blocker"), std::string::npos) << r.err;
 }
 
+TEST_F(AppTest, WithoutADesignTableTheGameRefusesToStartNamingIt) {
+    WriteScene("Specs", R"({"name": "Specs", "objects": [{"name": "SpecManager", "components": [{"type": "SpecManager"}]}]})");
+    std::filesystem::create_directories(dir / "assets" / "LocalSpec");
+    for (const char* table : {"CharacterData", "GroundInfo"})
+        std::filesystem::copy_file(std::filesystem::path(IDLEPARK_TEST_ASSETS) / "LocalSpec" / (std::string(table) + ".csv"),
+                                   dir / "assets" / "LocalSpec" / (std::string(table) + ".csv"));
+    testsupport::ChildProcessResult r = Run({"--headless", "--scene", "scenes/Specs", "--frames", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("the design table LocalSpec/Shop is missing"), std::string::npos) << r.err;
+
+    std::filesystem::copy_file(std::filesystem::path(IDLEPARK_TEST_ASSETS) / "LocalSpec" / "Shop.csv",
+                               dir / "assets" / "LocalSpec" / "Shop.csv");
+    EXPECT_EQ(Run({"--headless", "--scene", "scenes/Specs", "--frames", "1"}).exitCode, 0);
+}
+
 TEST_F(AppTest, ASecondCopyOnTheSameDataFolderIsRefused) {
     std::filesystem::create_directories(dir / "data");
     engine::DataDirectoryLock::Result first = engine::DataDirectoryLock::Acquire(dir / "data");
