@@ -8,7 +8,7 @@ CMAKE_FLAGS += -DIDLEPARK_WERROR=ON
 endif
 ARGS ?=
 
-.PHONY: run test bootstrap build bench asan asan-clang fuzz soak clean
+.PHONY: run test bootstrap build bench asan asan-clang fuzz soak clean web web-serve web-test
 
 bootstrap:
 	@bash scripts/bootstrap.sh
@@ -64,3 +64,28 @@ bench: bootstrap
 
 clean:
 	rm -rf build
+
+# The web build (docs/web.md): scripts/bootstrap-web.sh once, then `make web` makes build/web/;
+# `make web-serve` serves it on 127.0.0.1:$(WEB_PORT); `make web-test` runs it in headless Chromium.
+WEB_JOBS ?= 4
+WEB_PORT ?= 8080
+WEB_EM_CONFIG := $(CURDIR)/build/web-deps/emscripten/config
+# emscripten's JavaScript tools need Debian's node modules (acorn) whichever node runs them.
+export NODE_PATH := /usr/share/nodejs
+
+web:
+	@test -f build/web-deps/ready || { echo "make web: the web libraries are missing; run scripts/bootstrap-web.sh first" >&2; exit 1; }
+	@EM_CONFIG=$(WEB_EM_CONFIG) emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DIDLEPARK_TESTS=OFF -DIDLEPARK_BENCH=OFF "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch" >build/web-configure.log 2>&1 \
+	  || { cat build/web-configure.log >&2; exit 1; }
+	@EM_CONFIG=$(WEB_EM_CONFIG) cmake --build build/web-cmake -j $(WEB_JOBS) --target idlepark
+	@ls -l build/web
+
+web-serve: web
+	@echo "serving build/web on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C ends)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+web-test: web
+	@EM_CONFIG=$(WEB_EM_CONFIG) cmake --build build/web-cmake -j $(WEB_JOBS) --target charconv_check
+	node --no-experimental-fetch build/web-cmake/tests/web/charconv_check.js
+	python3 tests/web/web_test.py build/web

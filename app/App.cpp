@@ -35,6 +35,7 @@
 #include "mainscreen/ZuNotice.h"
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
+#include "platform/FrameLoop.h"
 #include "platform/GlRenderer.h"
 #include "platform/ImGuiLayer.h"
 #include "platform/Image.h"
@@ -102,9 +103,30 @@ void CountObjects(const engine::GameObject& go, int& objects, int& components) {
 
 }  // namespace
 
+// What a windowed run holds between frames. The members are declared in the order they
+// must be built; the engine (EndWindowed) goes before all of them.
+struct App::WindowedRun {
+    std::unique_ptr<platform::Window> window;
+    platform::FontLibrary fonts;
+    std::unique_ptr<platform::GlRenderer> renderer;
+    platform::SdlAudioDevice::OpenResult audio;
+    std::unique_ptr<platform::ImGuiLayer> overlayLayer;  // the developer overlay, where ImGui could start
+    std::optional<DevOverlay> overlay;
+    std::unique_ptr<platform::EventPump> pump;
+    bool screenshot = false;
+    std::int64_t lastFrame = 0;  // 0: until the window closes
+    bool paused = false;
+    Clock::time_point last;
+    Clock::time_point previousStart;  // of the frame before, for the overlay's frame graph
+    double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
+};
+
 App::App(AppOptions options) : options_(std::move(options)) {}
 
-App::~App() { Finish(); }
+App::~App() {
+    Finish();
+    windowed_.reset();
+}
 
 void App::AddFrameHook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
 
@@ -194,6 +216,8 @@ int App::Run() {
         wallClock_ = std::make_shared<engine::OffsetClock>(sessionClock);
         engine::Clock::SetSource(wallClock_);
     }
+    // In the browser a windowed run goes on after RunWindowed returns, and ends itself.
+    if (!options_.headless && platform::FramesDrivenByBrowser()) return RunWindowed();
     int status = options_.headless ? RunHeadless() : RunWindowed();
     // Finish writes the recording, which can fail too.
     if (!Finish()) {
@@ -464,40 +488,42 @@ int App::RunHeadless() {
     return exitCode_;
 }
 
-// What a windowed run holds between frames. The members are declared in the order they
-// must be built; the engine (EngineGuard in RunWindowed) goes before all of them.
-struct App::WindowedRun {
-    std::unique_ptr<platform::Window> window;
-    platform::FontLibrary fonts;
-    std::unique_ptr<platform::GlRenderer> renderer;
-    platform::SdlAudioDevice::OpenResult audio;
-    std::unique_ptr<platform::ImGuiLayer> overlayLayer;  // the developer overlay, where ImGui could start
-    std::optional<DevOverlay> overlay;
-    std::unique_ptr<platform::EventPump> pump;
-    bool screenshot = false;
-    std::int64_t lastFrame = 0;  // 0: until the window closes
-    bool paused = false;
-    Clock::time_point last;
-    Clock::time_point previousStart;  // of the frame before, for the overlay's frame graph
-    double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
-};
-
 int App::RunWindowed() {
-    WindowedRun run;
-    if (int failed = OpenWindow(run); failed != kExitOk) return failed;
-    if (!PrepareData()) return kExitError;
-    EngineGuard guard{engine_};
-    AttachWindow(run);
-    if (glm::ivec2 drawn = run.window->drawableSize(); scriptScreen_ && *scriptScreen_ != drawn) {
-        std::fprintf(stderr, "idlepark: %s: the script's pixels are of a %dx%d screen, the window has %dx%d; replay it with --headless\n",
-                     options_.script.filename().string().c_str(), scriptScreen_->x, scriptScreen_->y, drawn.x, drawn.y);
-        return kExitError;
+    windowed_ = std::make_unique<WindowedRun>();
+    WindowedRun& run = *windowed_;
+    int status = OpenWindow(run);
+    if (status == kExitOk && !PrepareData()) status = kExitError;
+    if (status == kExitOk) {
+        AttachWindow(run);
+        if (glm::ivec2 drawn = run.window->drawableSize(); scriptScreen_ && *scriptScreen_ != drawn) {
+            std::fprintf(stderr, "idlepark: %s: the script's pixels are of a %dx%d screen, the window has %dx%d; replay it with --headless\n",
+                         options_.script.filename().string().c_str(), scriptScreen_->x, scriptScreen_->y, drawn.x, drawn.y);
+            status = kExitError;
+        } else if (!LoadScene()) {
+            status = kExitError;
+        }
     }
-    if (!LoadScene()) return kExitError;
+    if (status != kExitOk) {
+        EndWindowed(status);
+        return status;
+    }
     run.last = Clock::now();
-    while (WindowFrame(run)) {}
-    if (options_.stats && frame_ > 1) PrintFrameStats(run);
+    platform::RunFrames([this] { return WindowFrame(*windowed_); },
+                        [this] {
+                            if (options_.stats && frame_ > 1) PrintFrameStats(*windowed_);
+                            EndWindowed(exitCode_);
+                        });
     return exitCode_;
+}
+
+void App::EndWindowed(int status) {
+    engine_.reset();  // before the window, renderer, fonts and sound it points to
+    windowed_.reset();
+    if (platform::FramesDrivenByBrowser()) {
+        // Run() has long returned: the run ends here.
+        Finish();
+        platform::EndFrames(status != kExitOk ? status : exitCode_);
+    }
 }
 
 int App::OpenWindow(WindowedRun& run) {
@@ -626,6 +652,7 @@ void App::PrintFrameStats(const WindowedRun& run) const {
                 "%d quads, %d glyphs in %d draw calls (%s)\n",
                 static_cast<long long>(frame_), run.busyMs / double(frame_ - 1), run.tickMs / double(frame_ - 1), drawn.meshes,
                 drawn.particles, drawn.uiQuads, drawn.glyphs, drawn.drawCalls, run.window->description().c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace app

@@ -58,7 +58,9 @@ public:
     App& operator=(const App&) = delete;
 
     void AddFrameHook(FrameHook hook);
-    // Runs to the end and returns the process's exit status.
+    // Runs to the end and returns the process's exit status. In the browser a windowed run
+    // returns kExitOk once its frames are scheduled and goes on from the browser's frames
+    // (platform/FrameLoop.h): the App must then outlive main().
     int Run();
     // Ends the run after the current frame with `exitCode`.
     void Quit(int exitCode = kExitOk);
@@ -83,9 +85,11 @@ private:
     using Clock = std::chrono::steady_clock;
 
     // A windowed run: open the window, its renderer and sound; prepare the data; attach them
-    // to the engine; load the scene; then one WindowFrame after another until it returns false.
+    // to the engine; load the scene; then one WindowFrame after another until it returns false
+    // (platform::RunFrames: a loop, or the browser's frames), and EndWindowed.
     struct WindowedRun;
     int RunWindowed();
+    void EndWindowed(int status);
     int OpenWindow(WindowedRun& run);  // kExitOk, or the exit status of what failed
     void AttachWindow(WindowedRun& run);
     // One frame: events, hooks, tick, present, pacing. False when the run ends.
@@ -119,6 +123,7 @@ private:
     platform::ImGuiLayer* overlay_ = nullptr;      // while a windowed run lasts, when ImGui could start
     platform::EventPump* pump_ = nullptr;          // while a windowed run lasts
     std::optional<glm::ivec2> scriptScreen_;       // the screen size the script's `screen` step names
+    std::unique_ptr<WindowedRun> windowed_;         // while a windowed run lasts
     platform::Window* window_ = nullptr;  // while a windowed run lasts
     std::int64_t frame_ = 0;
     bool quit_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -326,6 +327,21 @@ bool ScenarioRunner::ContinueTap(const ScenarioStep&) {
     return true;  // the release has been through a frame
 }
 
+bool ScenarioRunner::WriteJson(const ScenarioStep& step, std::string_view word, const nlohmann::ordered_json& json, int indent) {
+    constexpr auto kReplace = nlohmann::ordered_json::error_handler_t::replace;
+    if (step.text == "-") {
+        // One line on standard output (the browser's console in the web build).
+        std::string line = json.dump(-1, ' ', false, kReplace);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        return true;
+    }
+    std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
+    if (out) out << json.dump(indent, ' ', false, kReplace) << '\n';
+    if (!out) return Fail(step, fmt::format("{} {}: cannot write the file", word, step.text));
+    return true;
+}
+
 bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
     using K = ScenarioStep::Kind;
     const bool begin = phase_ == Phase::Begin;
@@ -415,18 +431,10 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
         if (!host_.SaveScreenshot(step.text, error)) return Fail(step, "screenshot " + step.text + ": " + error);
         return true;
     }
-    case K::Dump: {
-        std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
-        if (out) out << engine::Prefs::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-        if (!out) return Fail(step, fmt::format("dump {}: cannot write the file", step.text));
-        return true;
-    }
-    case K::Tree: {
-        std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
-        if (out) out << ObjectTree(engine).dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-        if (!out) return Fail(step, fmt::format("tree {}: cannot write the file", step.text));
-        return true;
-    }
+    case K::Dump:
+        return WriteJson(step, "dump", engine::Prefs::Dump(), 2);
+    case K::Tree:
+        return WriteJson(step, "tree", ObjectTree(engine), 1);
     case K::Quit:
         finished_ = true;
         return true;

@@ -21,6 +21,7 @@
 //   screenshot shot.png    write the current frame as PNG (needs a renderer)
 //   dump state.json        write every preference key with its stored value as one JSON object
 //   tree objects.json      write the scene's object tree as JSON (see ObjectTree below)
+//                          (for both, the file "-" is standard output: the JSON on one line)
 //   quit                   end the run (so does the end of the script)
 //
 // The whole script is read before the game starts, so a misspelt step fails at once. The steps
@@ -148,6 +149,8 @@ private:
     bool BeginTap(const ScenarioStep& step, glm::vec2 point);
     bool ContinueTap(const ScenarioStep& step);
     bool Fail(const ScenarioStep& step, const std::string& message);
+    // Writes `json` to the step's file, or as one line on standard output when the file is "-".
+    bool WriteJson(const ScenarioStep& step, std::string_view word, const nlohmann::ordered_json& json, int indent);
     engine::GameObject* FindObject(engine::Engine& engine, std::string_view path) const;
 
     ScenarioScript script_;

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/App.h"
+#include "platform/FrameLoop.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"idlepark: an idle animal-park game"};
@@ -13,6 +14,11 @@ int main(int argc, char** argv) {
         // --help and --version end here too, with status 0; every refused command line with 2.
         const int printed = cli.exit(e);
         return printed == 0 ? 0 : app::kExitUsage;
+    }
+    if (platform::FramesDrivenByBrowser()) {
+        // The browser runs the frames after main has returned: the app stays for them.
+        auto* game = new app::App(std::move(options));
+        return game->Run();
     }
     app::App game(std::move(options));
     return game.Run();

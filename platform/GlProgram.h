@@ -4,7 +4,7 @@
 // shader compiles for desktop OpenGL 3.3 and for OpenGL ES 3.0 alike.
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/GlApi.h"
 
 #include "platform/Window.h"
 

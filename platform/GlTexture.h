@@ -4,7 +4,7 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "platform/GlApi.h"
 
 namespace platform {
 

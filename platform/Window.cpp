@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "platform/GlApi.h"
 
 #include "platform/QuietStderr.h"
 
@@ -49,9 +49,13 @@ void SetContextAttributes(const ContextAttempt& a) {
 }
 
 bool ContextIsUsable(GlslDialect dialect) {
+#ifdef __EMSCRIPTEN__
+    return dialect == GlslDialect::Es300;  // the context is WebGL 2
+#else
     int version = epoxy_gl_version();
     if (dialect == GlslDialect::Core330) return epoxy_is_desktop_gl() && version >= 33;
     return !epoxy_is_desktop_gl() && version >= 30;
+#endif
 }
 
 bool IsSoftwareRenderer() {
@@ -97,8 +101,13 @@ Window::OpenResult Window::Open(const WindowConfig& config) {
     glm::ivec2 size = FitToDisplay(config.width, config.height);
     std::vector<ContextAttempt> attempts;
     // IDLEPARK_GL=es3 asks for OpenGL ES 3.0 only: the phones' API, tried on the desktop.
+    // A browser offers WebGL 2, which is OpenGL ES 3.0.
+#ifdef __EMSCRIPTEN__
+    const bool esOnly = true;
+#else
     const char* wantedGl = std::getenv("IDLEPARK_GL");
     const bool esOnly = wantedGl && std::strcmp(wantedGl, "es3") == 0;
+#endif
     for (GlslDialect d : {GlslDialect::Core330, GlslDialect::Es300}) {
         if (esOnly && d != GlslDialect::Es300) continue;
         if (config.multisample) attempts.push_back({d, true});
@@ -135,8 +144,13 @@ Window::OpenResult Window::Open(const WindowConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return result;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames (one per animation frame) and presents them itself.
+    w->vsync_ = true;
+#else
     if (config.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     else SDL_GL_SetSwapInterval(0);
+#endif
     w->description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + ", " +
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     result.window = std::move(w);

@@ -46,7 +46,7 @@ public:
     }
 
     void CopyFields() {
-        for (const auto& pair : pairs_) {
+        for (auto& pair : pairs_) {
             Component* s = pair.first;
             Component* d = pair.second;
             const TypeInfo* info = s->GetTypeInfo();

@@ -97,7 +97,7 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
 void UiSystem::PlaceCanvas(Canvas& canvas) {
     RectTransform* rt = canvas.rectTransform();
     if (!rt) return;
-    const glm::vec2 screen{float(Screen::width()), float(Screen::height())};
+    glm::vec2 screen{float(Screen::width()), float(Screen::height())};
     float scale = 1;
     if (CanvasScaler* scaler = canvas.GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scale = scaler->ComputeScaleFactor(screen);
     canvas.scaleFactor_ = scale;

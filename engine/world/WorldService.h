@@ -5,6 +5,7 @@
 // Animate phase, after tweens and animators have posed the scene.
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -20,20 +21,36 @@ class CameraView;
 class Light;
 class MeshRenderer;
 
-// Components that are active now, in the order they became active.
+// Components that are active now, in the order they became active. Adding and removing take
+// constant time (a park holds a hundred thousand renderers): a removed member leaves a gap that
+// is closed once the gaps are half the list.
 template <class T>
 class ActiveList {
 public:
     void Add(T& item) {
-        if (std::find(items_.begin(), items_.end(), Ref<T>(&item)) == items_.end()) items_.emplace_back(&item);
+        auto it = index_.find(&item);
+        if (it != index_.end()) {
+            if (items_[it->second].Get() == &item) return;
+            // A member that died without leaving, and a new one at its address.
+            items_[it->second] = nullptr;
+            ++gaps_;
+            index_.erase(it);
+        }
+        index_.emplace(&item, items_.size());
+        items_.emplace_back(&item);
     }
     void Remove(const T& item) {
-        std::erase_if(items_, [&](const Ref<T>& r) { return !r || r.Get() == &item; });
+        auto it = index_.find(&item);
+        if (it == index_.end()) return;
+        items_[it->second] = nullptr;
+        ++gaps_;
+        index_.erase(it);
+        if (gaps_ * 2 > items_.size()) Compact();
     }
     // The members still alive (a copy: callers may enable and disable while walking it).
     std::vector<T*> Items() const {
         std::vector<T*> out;
-        out.reserve(items_.size());
+        out.reserve(items_.size() - gaps_);
         for (const Ref<T>& r : items_)
             if (T* t = r.Get()) out.push_back(t);
         return out;
@@ -41,7 +58,16 @@ public:
     int count() const { return int(std::count_if(items_.begin(), items_.end(), [](const Ref<T>& r) { return bool(r); })); }
 
 private:
+    void Compact() {
+        std::erase_if(items_, [](const Ref<T>& r) { return !r; });
+        index_.clear();
+        for (size_t i = 0; i < items_.size(); ++i) index_.emplace(items_[i].Get(), i);
+        gaps_ = 0;
+    }
+
     std::vector<Ref<T>> items_;
+    std::unordered_map<const T*, size_t> index_;  // member -> its slot in items_
+    size_t gaps_ = 0;                             // slots emptied by Remove since the last Compact
 };
 
 class WorldService final : public EngineService {

@@ -1,7 +1,90 @@
 #include "popups/PopupShop.h"
 
+#include "ads/ADManager.h"
+#include "data/SpecManager.h"
+#include "data/ZuData.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Methods.h"
+#include "popups/PopupBoxGacha.h"
+#include "popups/PopupManager.h"
+#include "text/Util.h"
+#include "text/Utils.h"
 
-IDLEPARK_REGISTER_COMPONENT(PopupShop, Qo::Popup) {}
+IDLEPARK_REGISTER_COMPONENT(PopupShop, Qo::Popup) {
+    t.Field("_uiGacha", &PopupShop::_uiGacha);
+    t.Field("_AdBtn", &PopupShop::_AdBtn);
+    t.Field("_AdIcon", &PopupShop::_AdIcon);
+    t.Field("_txtJewel", &PopupShop::_txtJewel);
+    engine::Methods::Register<PopupShop>("OnClickGacha", &PopupShop::OnClickGacha);
+    engine::Methods::Register<PopupShop>("OnClickAd", &PopupShop::OnClickAd);
+}
 
-void PopupShop::Init() {}
+void PopupShop::Init() {
+    ZuData::Instance()->LoadLastDailyBonusDate();
+    ChangeText();
+}
+
+void PopupShop::ChangeText() {
+    if (_txtJewel) _txtJewel->text = Util::ChangeMoney(ZuData::Instance()->_jewel);
+}
+
+void PopupShop::OnClickGacha(int idx) {
+    ZuData* data = ZuData::Instance();
+    if (idx == 1) {
+        if (!data->SaveGem(-kPremiumPrice)) return;
+        RandomItem(1);
+        ChangeText();
+    } else if (idx == 0) {
+        if (_AdBtn && _AdBtn->activeSelf()) {
+            OnClickAd();
+            return;
+        }
+        if (!data->SaveGem(-kCommonPrice)) return;
+        RandomItem(0);
+        ChangeText();
+    }
+}
+
+void PopupShop::OnClickAd() { ADManager::Instance()->ShowRewardedAd(&PopupShop::RewardResult); }
+
+void PopupShop::RewardResult(RewardedAdResult result, const std::string&, double) {
+    if (result != RewardedAdResult::Received) return;
+    RandomItem(0);
+    ZuData::Instance()->SaveDailyBonusData();
+}
+
+bool PopupShop::RandomItem(int type) {
+    std::shared_ptr<const CharacterSpec> spec = RandomValue(type);
+    if (!spec) {
+        engine::Debug::LogError("PopupShop: the animal table is empty; nothing to draw");
+        return false;
+    }
+    if (auto* gacha = dynamic_cast<PopupBoxGacha*>(Qo::PopupManager::Instance()->Open(Qo::PopupType::PopupBoxGacha)))
+        gacha->Init(*spec, type);
+    return true;
+}
+
+std::shared_ptr<const CharacterSpec> PopupShop::RandomValue(int) { return ChooseByWeight(engine::Random::value()); }
+
+std::shared_ptr<const CharacterSpec> PopupShop::ChooseByWeight(float factor) {
+    const auto& table = SpecManager::_characterSpec;
+    if (table.empty()) return nullptr;
+    float sum = 0;
+    for (const auto& spec : table) sum += float(spec->NomalProd);
+    float rest = sum * factor;
+    for (const auto& spec : table) {
+        if (rest < float(spec->NomalProd)) return spec;
+        rest -= float(spec->NomalProd);
+    }
+    return table.back();
+}
+
+void PopupShop::OnUpdateSTime() {
+    const bool available = Utils::IsDifferentDay(ZuData::Instance()->lastRecvDailyBonusDateTime);
+    if (_AdBtn) _AdBtn->SetActive(available);
+    if (_AdIcon) _AdIcon->SetActive(available);
+}
+
+void PopupShop::Update() { OnUpdateSTime(); }

@@ -343,6 +343,14 @@ TEST_F(ScenarioRun, DumpWritesEveryPreferenceAsOneObject) {
     nlohmann::json state = nlohmann::json::parse(in);
     EXPECT_EQ(state, (nlohmann::json{{"Incubator", -1}, {"UserData", "{\"_gold\":120}"}}));
     EXPECT_EQ(host.shots, (std::vector<std::filesystem::path>{"shot.png"}));
+
+    // "-" is standard output, one line per step (how the web build's page reads it).
+    testing::internal::CaptureStdout();
+    Run("dump -\ndump -\n");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(runner->failed()) << runner->error();
+    const std::string line = "{\"Incubator\":-1,\"UserData\":\"{\\\"_gold\\\":120}\"}\n";
+    EXPECT_EQ(out, line + line);
 }
 
 TEST_F(ScenarioRun, TreeWritesEveryObjectWithItsStateAndScreenRectangle) {

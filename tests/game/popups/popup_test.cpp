@@ -193,6 +193,14 @@ TEST(ShippedPopups, EveryKindOpensAsItsClassWithItsTitleAndCloseButton) {
         ASSERT_NE(title, nullptr) << name;
         EXPECT_EQ(title->GetComponent<engine::Text>()->text, c.title);
         engine::Transform* close = popup->transform()->Find("Close");
+        if (c.type == PopupType::PopupItemReward) {
+            // Left only by collecting it (or the back key), so that a penguin is never lost unplaced.
+            EXPECT_EQ(close, nullptr);
+            manager->OnPressEscape();
+            EXPECT_FALSE(popup) << name << ": the back key closes it";
+            EXPECT_FALSE(manager->IsActive) << name;
+            continue;
+        }
         ASSERT_NE(close, nullptr) << name;
         engine::Button* button = close->GetComponent<engine::Button>();
         ASSERT_NE(button, nullptr) << name;

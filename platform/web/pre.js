@@ -1,0 +1,106 @@
+// The page's side of the game, run before the program starts (emscripten's --pre-js):
+//  - the program's arguments from the page's address: ?script=STEPS (scenario steps, ';' between
+//    them), ?scriptFile=PATH (a script among the packed files), ?seed=N, ?stats=1, ?timeScale=X;
+//    ?then=STEPS loads the page again with those steps once the first run has ended;
+//  - the data folder (XDG_DATA_HOME=/data, so the game's files are /data/idlepark) on IndexedDB:
+//    read before the program starts, written back after every change and when the page is
+//    hidden or left;
+//  - the end of a run (a script's quit): the data folder is saved, then the console says so.
+(function () {
+  'use strict';
+  var DATA = '/data';
+  var params = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
+
+  // --- arguments ------------------------------------------------------------------------
+  var args = [];
+  var scriptText = params.get('script');
+  if (params.get('scriptFile')) args.push('--script', params.get('scriptFile'));
+  else if (scriptText) args.push('--script', '/tmp/script.txt');
+  if (params.get('seed')) args.push('--seed', params.get('seed'));
+  if (params.get('timeScale')) args.push('--time-scale', params.get('timeScale'));
+  if (params.get('stats')) args.push('--stats');
+  Module.arguments = (Module.arguments || []).concat(args);
+
+  // --- saving the data folder -----------------------------------------------------------
+  // Nothing is saved before the folder has been read back: a save then would store the empty
+  // folder over the player's.
+  var loaded = false, dirty = false, syncing = false, scheduled = false, waiters = [];
+  function save() {
+    scheduled = false;
+    if (!loaded || syncing) { dirty = true; return; }
+    dirty = false;
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.error('idlepark: saving the data folder failed: ' + err);
+      if (dirty) { save(); return; }
+      var done = waiters; waiters = [];
+      done.forEach(function (f) { f(err); });
+    });
+  }
+  function markDirty() {
+    dirty = true;
+    if (!scheduled) { scheduled = true; setTimeout(save, 0); }
+  }
+  // Saves now; `then` runs once everything written so far is in IndexedDB.
+  function saveNow(then) {
+    if (then) waiters.push(then);
+    save();
+  }
+  function underData(path) { return typeof path === 'string' && path.lastIndexOf(DATA, 0) === 0; }
+  // Every call that changes a file of the data folder marks it to be saved after the current
+  // frame (several writes of one frame are saved together).
+  function watchWrites() {
+    var wrap = function (name, changes) {
+      var original = FS[name];
+      FS[name] = function () {
+        var result = original.apply(FS, arguments);
+        if (changes.apply(null, arguments)) markDirty();
+        return result;
+      };
+    };
+    wrap('write', function (stream) { return stream && underData(stream.path); });
+    wrap('truncate', function (path) { return typeof path !== 'string' || underData(path); });
+    wrap('ftruncate', function () { return true; });
+    wrap('rename', function (from, to) { return underData(from) || underData(to); });
+    wrap('unlink', underData);
+    wrap('mkdir', underData);
+    wrap('rmdir', underData);
+  }
+
+  Module.preRun = (Module.preRun || []).concat([function () {
+    ENV.XDG_DATA_HOME = DATA;
+    if (scriptText) FS.writeFile('/tmp/script.txt', scriptText.split(';').join('\n') + '\n');
+    FS.mkdir(DATA);
+    FS.mount(IDBFS, {}, DATA);
+    addRunDependency('idlepark-data');
+    FS.syncfs(true, function (err) {
+      if (err) console.error('idlepark: reading the data folder from IndexedDB failed: ' + err);
+      loaded = true;
+      watchWrites();
+      removeRunDependency('idlepark-data');
+    });
+  }]);
+
+  if (typeof document !== 'undefined') {
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') saveNow();
+    });
+    window.addEventListener('pagehide', function () { saveNow(); });
+  }
+
+  Module.onGameEnd = function (status) {
+    saveNow(function (err) {
+      console.log('idlepark: the run ended with status ' + status + (err ? '; the data folder was not saved' : '; data folder saved'));
+      // ?then=STEPS: the page is loaded again with those steps as its script (the test of
+      // progress kept over a reload).
+      var then = params.get('then');
+      if (then !== null && typeof location !== 'undefined') {
+        var next = new URLSearchParams(params);
+        next.set('script', then);
+        next.delete('then');
+        location.replace(location.pathname + '?' + next.toString());
+      }
+    });
+  };
+})();
