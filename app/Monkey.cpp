@@ -68,8 +68,10 @@ Monkey::Action Monkey::Step(engine::Engine& engine, ScenarioHost& host, engine::
         return Action::Back;
     }
     if (roll < 0.995) {
-        // From a second to half a day: timers, the daily rule and incubation come due.
-        clock.Advance(std::exp(std::uniform_real_distribution<double>(0.0, std::log(43200.0))(rng_)));
+        // From a second to half a day: timers, the daily rule and incubation come due; one jump
+        // in four goes back (up to an hour), as a device clock set back does.
+        const double seconds = std::exp(std::uniform_real_distribution<double>(0.0, std::log(43200.0))(rng_));
+        clock.Advance(unit(rng_) < 0.25 ? -std::min(seconds, 3600.0) : seconds);
         return Action::Clock;
     }
     buttonsFrame_ = -kButtonsFrames;  // a new scene comes

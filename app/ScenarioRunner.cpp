@@ -26,6 +26,8 @@ namespace {
 
 // A step ends this close to its target time: the app's step is a float, the sum a double.
 constexpr double kTimeSlack = 1e-6;
+// The largest wall clock move of one `clock` step, either way: ten years of seconds.
+constexpr double kMaxClockStep = 315360000;
 
 std::string_view Trim(std::string_view s) {
     const char* space = " \t\r\f\v";
@@ -156,11 +158,9 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
         else p.error = fmt::format("screen takes the width and height in whole pixels, got \"{}\"", p.rest);
     } else if (p.word == "clock") {
         step.kind = K::Clock;
-        std::optional<double> s = p.OneNumber("the seconds to move the wall clock forward, e.g. +43200", true);
-        if (s && *s < 0) p.error = fmt::format("clock moves the wall clock forward only, got {}", p.rest);
-        else if (s && *s > engine::OffsetClock::kMaxOffsetSeconds)
-            p.error = fmt::format("clock moves the wall clock at most {:.0f} seconds (a hundred years), got {}",
-                                  engine::OffsetClock::kMaxOffsetSeconds, p.rest);
+        std::optional<double> s = p.OneNumber("the seconds to move the wall clock, e.g. +43200 or -3600", true);
+        if (s && std::abs(*s) > kMaxClockStep)
+            p.error = fmt::format("clock moves the wall clock by at most {} s (ten years) either way, got {}", kMaxClockStep, p.rest);
         if (s) step.seconds = *s;
     } else if (p.word == "dev") {
         step.kind = K::Dev;

@@ -114,7 +114,7 @@ void SessionRecorder::Frame(std::int64_t frame) {
         frames_[frame];  // the comment goes where the frame's steps go
     }
     auto* clock = dynamic_cast<const engine::OffsetClock*>(&engine::Clock::Source());
-    if (!clock || clock->offsetSeconds() <= clockOffset_) return;
+    if (!clock || clock->offsetSeconds() == clockOffset_) return;
     frames_[frame].clockSeconds += clock->offsetSeconds() - clockOffset_;
     clockOffset_ = clock->offsetSeconds();
 }
@@ -148,7 +148,7 @@ std::string SessionRecorder::Script(std::int64_t endFrame) const {
             if (at == frame) text += fmt::format("# the window was resized to {}x{} here; a replay keeps the first size\n", size.x, size.y);
         if (actions.empty() && notes.clockSeconds == 0 && notes.devActions.empty()) continue;
         waitUntil(frame);
-        if (notes.clockSeconds > 0) text += fmt::format("clock +{}\n", notes.clockSeconds);
+        if (notes.clockSeconds != 0) text += fmt::format("clock {:+}\n", notes.clockSeconds);
         for (const std::string& action : notes.devActions) text += "dev " + action + "\n";
         // A press released in the very next frame, with nothing else around it: a tap.
         auto next = std::next(it);

@@ -37,8 +37,8 @@ private:
     int offset_;
 };
 
-// Another clock moved forward by an offset that only grows: the wall clock a scripted run can
-// jump ahead (an incubating egg hatches without waiting twelve hours).
+// Another clock moved by an offset: the wall clock a scripted run can jump ahead (an incubating
+// egg hatches without waiting twelve hours) or set back (a device clock put back).
 class OffsetClock final : public ClockSource {
 public:
     explicit OffsetClock(std::shared_ptr<ClockSource> base);

@@ -32,6 +32,11 @@ void PopupShop::ChangeText() {
 
 void PopupShop::OnClickGacha(int idx) {
     ZuData* data = ZuData::Instance();
+    // Nothing to draw: no jewels are taken for it.
+    if (SpecManager::_characterSpec.empty()) {
+        engine::Debug::LogError("PopupShop: the animal table is empty; nothing to draw");
+        return;
+    }
     if (idx == 1) {
         if (!data->SaveGem(-kPremiumPrice)) return;
         RandomItem(1);
@@ -51,8 +56,8 @@ void PopupShop::OnClickAd() { ADManager::Instance()->ShowRewardedAd(&PopupShop::
 
 void PopupShop::RewardResult(RewardedAdResult result, const std::string&, double) {
     if (result != RewardedAdResult::Received) return;
-    RandomItem(0);
-    ZuData::Instance()->SaveDailyBonusData();
+    // The day's free draw is used up only by a draw that happened.
+    if (RandomItem(0)) ZuData::Instance()->SaveDailyBonusData();
 }
 
 bool PopupShop::RandomItem(int type) {

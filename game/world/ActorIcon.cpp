@@ -19,6 +19,7 @@
 #include "mainscreen/ZuUi.h"
 #include "text/Util.h"
 #include "text/Utils.h"
+#include "world/EggActor.h"
 #include "world/ZuRes.h"
 #include "world/ZuSpawn.h"
 
@@ -91,7 +92,15 @@ void ActorIcon::Update() {
         _autoAction(_sldAuto.Get());
     } else if (eIconType == eIconEvenyType::Timer) {
         if (ZuData::Instance()->_incubator == -1) return;
-        const int s = ZuTimer::Instance()->GetEggSpendTime();
+        ZuTimer* timer = ZuTimer::Instance();
+        int s = timer->GetEggSpendTime();
+        if (s > EggActor::kIncubationSeconds) {
+            // The wall clock went back while the egg incubated: the wait never grows past a
+            // whole incubation. The hatch moment is pulled in to now + twelve hours, so the
+            // countdown reads 12:00:00 and runs on from there; it does not hatch early.
+            timer->SaveEggSecondTime(EggActor::kIncubationSeconds);
+            s = EggActor::kIncubationSeconds;
+        }
         if (s < 0) {
             engine::Debug::Log("부화1111111111111111111");
             engine::Ref<ActorIcon> self(this);

@@ -48,7 +48,8 @@ public:
     // An Auto icon shows the income of one automatic payment of stage _idx.
     void ChangeTotalGold();
     // Auto: runs the automatic action with the gauge. Timer, while an egg incubates: shows the
-    // whole seconds left, and becomes the hatch button once they are below zero.
+    // whole seconds left, and becomes the hatch button once they are below zero. A wait longer
+    // than a whole incubation (the clock went back) is cut to twelve hours from now.
     void Update() override;
     void OnClickIcon() {}
     // Hatches the incubating egg: draws the kind, places it, saves it, and turns back into

@@ -99,9 +99,9 @@ TEST(ScenarioScriptTest, ABadLineIsAnErrorNamingIt) {
         {"screen 0 960\n", "s.txt:1: screen takes the width and height in whole pixels"},
         {"screen 540.5 960\n", "s.txt:1: screen takes the width and height in whole pixels"},
         {"wait 1\nscreen 540 960\n", "s.txt:2: screen must come before every step but now"},
-        {"clock -5\n", "s.txt:1: clock moves the wall clock forward only"},
+        {"clock -315360001\n", "s.txt:1: clock moves the wall clock by at most 315360000 s (ten years) either way"},
+        {"clock +4e8\n", "s.txt:1: clock moves the wall clock by at most"},
         {"clock ++5\n", "s.txt:1: clock takes the seconds"},
-        {"clock 1e300\n", "s.txt:1: clock moves the wall clock at most"},
         {"screenshot\n", "s.txt:1: screenshot takes the PNG file"},
         {"dump   # where?\n", "s.txt:1: dump takes the JSON file"},
         {"tree\n", "s.txt:1: tree takes the JSON file"},
@@ -231,6 +231,8 @@ TEST_F(ScenarioRun, TapAndPressClickTheWidgetAndKeyBackIsSeenOnce) {
 TEST_F(ScenarioRun, ClockMovesTheWallClockTheGameReads) {
     Run("clock +43200\nclock 0.5\n");
     EXPECT_EQ(engine::Clock::UtcNow(), *engine::DateTime::FromParts(2024, 3, 2, 0, 0, 0, 500000));
+    Run("clock +43200\nclock 0.5\nclock -86400\n");
+    EXPECT_EQ(engine::Clock::UtcNow(), *engine::DateTime::FromParts(2024, 3, 1, 0, 0, 0, 500000)) << "back a day";
     runner.reset();
     EXPECT_EQ(dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source()), nullptr) << "the system clock is back once the runner ends";
 }

@@ -91,7 +91,11 @@ TEST_F(SessionRecorderTest, NotesEachMoveOfTheWallClockAndEachOverlayActionAtIts
     recorder.DevAction(6, "gold +1000");
     recorder.DevAction(9, "popup PopupShop");
     EXPECT_NE(recorder.Script(9).find("\nscreen 540 960\n"), std::string::npos) << "the screen at the first frame";
-    EXPECT_EQ(Steps(recorder.Script(9)), "wait 0.066666\nclock +3600\nwait 0.016666\nclock +86400.5\ndev gold +1000\nwait 0.05\ndev popup PopupShop\n");
+    clock->Advance(-7200);  // a script set it back
+    recorder.Frame(10);
+    EXPECT_EQ(Steps(recorder.Script(10)),
+              "wait 0.066666\nclock +3600\nwait 0.016666\nclock +86400.5\ndev gold +1000\nwait 0.05\ndev popup PopupShop\n"
+              "wait 0.016666\nclock -7200\n");
     engine::Clock::SetSource(world.clock);
 }
 

@@ -302,7 +302,10 @@ TEST_F(MainScreenTest, VisitorsComeWhenTheirTimersRunOutAndWaitWithTheirTimersSt
     ASSERT_TRUE(gift->activeSelf());
     std::vector<engine::GameObject*> fx = ActiveCopies("FX_AdCurrency");
     ASSERT_EQ(fx.size(), 1u);
-    EXPECT_NEAR(glm::distance(fx[0]->transform()->position(), gift->transform()->position()), 0.0f, 1e-4f);
+    // At the gift's place; the gift has started bobbing up from there since.
+    const glm::vec3 at = fx[0]->transform()->position(), gift_at = gift->transform()->position();
+    EXPECT_NEAR(glm::distance(glm::vec2(at.x, at.z), glm::vec2(gift_at.x, gift_at.z)), 0.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-4f);
     EXPECT_EQ(fx[0]->transform()->localScale, glm::vec3(1.0f));
     const float stood = ui()._giftTimer;
     EXPECT_GT(stood, 120.0f);

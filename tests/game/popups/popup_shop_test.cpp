@@ -223,3 +223,18 @@ TEST_F(PopupShopTest, TheChestRefusesToCloseUntilASecondAfterItOpensAndSkipsThre
         EXPECT_EQ(Qo::PopupManager::Instance()->CurrentPopup.Get(), shop());
     }
 }
+
+TEST_F(PopupShopTest, WithNoAnimalKindsToDrawNothingIsChargedOrUsedUp) {
+    Start(150);
+    const auto saved = SpecManager::_characterSpec;
+    SpecManager::_characterSpec.clear();
+    PopupShop::RewardResult(RewardedAdResult::Received, "coin", 1);
+    shop()->OnClickGacha(1);
+    world.Frame();
+    EXPECT_EQ(gacha(), nullptr);
+    EXPECT_EQ(ZuData::Instance()->_jewel, 150);
+    EXPECT_TRUE(engine::Prefs::GetString("LastDailyBonus", "").empty());
+    EXPECT_TRUE(AdShown());
+    SpecManager::_characterSpec = saved;
+    EXPECT_EQ(world.log.CountContaining(engine::LogLevel::Error, "the animal table is empty"), 2);
+}
