@@ -2,7 +2,7 @@
 // The monkey (--monkey SECONDS): plays the game at random for that much game time and checks
 // after every frame that the game is still sound. It taps active buttons found through the
 // object tree and random points of the park, presses the back key, moves the wall clock
-// forwards, and now and then quits and starts the game again on the same data folder.
+// forwards and back, and now and then quits and starts the game again on the same data folder.
 //
 // Invariants, after every frame: no balance negative; eight stages, levels within 0 and the
 // highest level; the newest stage 0 to 8 (0 to 7 once clamped); every stored text reads
