@@ -60,7 +60,14 @@ fuzz: bootstrap
 bench: bootstrap
 	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+	@mkdir -p build/release/bench/results
+	@for b in build/release/bench/*_bench; do \
+	  case $$b in *startup_bench|*frame_bench) reps=1;; *) reps=3;; esac; \
+	  echo "== $$b"; \
+	  $$b --benchmark_repetitions=$$reps --benchmark_report_aggregates_only=true \
+	    --benchmark_out=build/release/bench/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
+	done
+	@build/release/bench/bench_table build/release/bench/results/*_bench.json
 
 clean:
 	rm -rf build

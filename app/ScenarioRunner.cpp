@@ -123,11 +123,13 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
     } else if (p.word == "drag") {
         step.kind = K::Drag;
         std::optional<glm::vec2> from = p.Point(0, 5), to = p.Point(2, 5);
-        std::optional<double> s = p.args.size() == 5 ? Number(p.args[4]) : std::nullopt;
-        if (from && to && s && *s >= 0) {
+        double seconds = -1;  // a plain value: GCC's release build misreads an optional here
+        if (p.args.size() == 5)
+            if (std::optional<double> s = Number(p.args[4])) seconds = *s;
+        if (from && to && seconds >= 0) {
             step.point = *from;
             step.to = *to;
-            step.seconds = *s;
+            step.seconds = seconds;
         } else {
             p.error = fmt::format("drag takes x y of the start, x y of the end and the seconds it lasts, got \"{}\"", p.rest);
         }

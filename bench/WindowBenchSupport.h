@@ -3,13 +3,15 @@
 // else a private Xvfb started for the run) and a child program timed from fork to the line
 // it prints once its first frame is presented. Both the game and the bare SDL2 + OpenGL
 // program print such a line ("... first frame presented ...") and, after several frames,
-// "... mean frame <ms> ms". CompareWithBare runs both in every iteration and reports the
-// game's time against the bare program's.
+// "... mean frame <ms> ms". CompareWithBare runs both in every iteration (interleaved) and
+// reports the medians of the game's and the bare program's measures and peak memories.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,7 @@ struct TimedRun {
     bool ok = false;
     double firstFrameMs = 0;  // from fork to the first-frame line
     double meanFrameMs = 0;   // as the program reports it (0 when it does not)
+    double peakMb = 0;        // the child's peak resident memory
     std::string output;
 };
 
@@ -103,7 +106,9 @@ inline TimedRun RunTimed(const std::vector<std::string>& argv, const std::string
     }
     close(fds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
     run.ok = seenFirst && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (size_t at = run.output.find("mean frame "); at != std::string::npos) run.meanFrameMs = std::atof(run.output.c_str() + at + 11);
     return run;
@@ -133,13 +138,21 @@ private:
 struct Comparison {
     std::string frames;
     double TimedRun::*measure = &TimedRun::firstFrameMs;
-    std::string bareCounter;  // the counters of the two programs' mean measures, in ms
+    std::string bareCounter;  // the counters of the two programs' median measures, in ms
     std::string gameCounter;
 };
 
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // Each iteration runs the bare program, then the game, on one display; the iteration time is
-// the game's measure. Counters: both mean measures and ratio = game / bare. A run that fails,
-// or gives no measure, skips the benchmark with that run's output.
+// the game's measure. Counters: the medians of both measures, ratio = game / bare of them,
+// and the medians of both programs' peak memories (bare_peak_mb, game_peak_mb). A run that
+// fails, or gives no measure, skips the benchmark with that run's output.
 inline void CompareWithBare(benchmark::State& state, const Comparison& c) {
     Display display;
     if (display.name().empty()) {
@@ -147,7 +160,7 @@ inline void CompareWithBare(benchmark::State& state, const Comparison& c) {
         return;
     }
     ScratchData data;
-    double bareTotal = 0, gameTotal = 0;
+    std::vector<double> bareMeasures, gameMeasures, barePeaks, gamePeaks;
     for (auto _ : state) {
         TimedRun bare = RunTimed({IDLEPARK_BARE_WINDOW_PATH, "--frames", c.frames}, display.name());
         TimedRun game = RunTimed({IDLEPARK_APP_PATH, "--frames", c.frames, "--stats", "--data-dir", data.path()}, display.name());
@@ -155,14 +168,18 @@ inline void CompareWithBare(benchmark::State& state, const Comparison& c) {
             state.SkipWithError(("a run failed: " + (bare.ok ? game.output : bare.output)).c_str());
             return;
         }
-        bareTotal += bare.*c.measure;
-        gameTotal += game.*c.measure;
+        bareMeasures.push_back(bare.*c.measure);
+        gameMeasures.push_back(game.*c.measure);
+        barePeaks.push_back(bare.peakMb);
+        gamePeaks.push_back(game.peakMb);
         state.SetIterationTime(game.*c.measure / 1000.0);
     }
-    const double n = double(state.iterations());
-    state.counters[c.bareCounter] = bareTotal / n;
-    state.counters[c.gameCounter] = gameTotal / n;
-    state.counters["ratio"] = gameTotal / bareTotal;
+    const double bareMedian = Median(bareMeasures), gameMedian = Median(gameMeasures);
+    state.counters[c.bareCounter] = bareMedian;
+    state.counters[c.gameCounter] = gameMedian;
+    state.counters["ratio"] = gameMedian / bareMedian;
+    state.counters["bare_peak_mb"] = Median(barePeaks);
+    state.counters["game_peak_mb"] = Median(gamePeaks);
 }
 
 }  // namespace windowbench

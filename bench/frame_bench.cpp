@@ -1,7 +1,8 @@
 // Frame time of the main scene (tick, draw, present) against the bare SDL2 + OpenGL
 // program's clear-and-swap, in the same run, both in a 540 x 960 window. Each iteration runs
 // both for 300 frames; the frames after the first are averaged by each program. The reported
-// time is the game's mean frame; the counters give both and their ratio (game / bare).
+// time is the game's mean frame; the counters give the medians of both, their ratio (game / bare) and
+// both programs' peak memories.
 //
 // Runs on DISPLAY, or on a private Xvfb when DISPLAY is unset (Mesa's software rasteriser:
 // the numbers are CPU-bound there).

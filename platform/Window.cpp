@@ -9,6 +9,10 @@
 
 #include "platform/QuietStderr.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -182,7 +186,14 @@ float Window::dpi() const {
     return ddpi;
 }
 
-bool Window::touchScreen() const { return SDL_GetNumTouchDevices() > 0; }
+bool Window::touchScreen() const {
+#ifdef __EMSCRIPTEN__
+    // SDL learns of a browser's touch screen only at its first touch: ask the browser.
+    return EM_ASM_INT({ return (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window) ? 1 : 0; }) != 0;
+#else
+    return SDL_GetNumTouchDevices() > 0;
+#endif
+}
 
 // Only minimised: some compositors map a window once its first frame is presented, so waiting
 // while it reads as hidden could wait for ever.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -23,6 +24,41 @@ using Wide = std::array<mw::Limb, 14>;
 
 constexpr std::array<mw::Limb, 10> kPow10 = {1,      10,      100,      1000,      10000,
                                              100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Fast paths: a 96-bit coefficient fits a 128-bit integer, and so do most aligned operands,
+// sums and products. Each fast path gives exactly what the limb arithmetic below gives, and
+// hands over to it whenever a value would not fit or would need rounding.
+__extension__ typedef unsigned __int128 U128;
+
+constexpr U128 kTwoPow96 = U128(1) << 96;
+
+constexpr std::array<U128, 39> MakePow10Wide() {
+    std::array<U128, 39> table{};
+    table[0] = 1;
+    for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * 10;
+    return table;
+}
+constexpr std::array<U128, 39> kPow10Wide = MakePow10Wide();
+
+U128 Coefficient(const Decimal& d) {
+    return (U128(d.Hi()) << 64) | (U128(d.Mid()) << 32) | U128(d.Lo());
+}
+
+int BitLength(U128 v) {
+    const std::uint64_t high = std::uint64_t(v >> 64), low = std::uint64_t(v);
+    if (high != 0) return 128 - __builtin_clzll(high);
+    return low != 0 ? 64 - __builtin_clzll(low) : 0;
+}
+
+// a * b when the product surely fits 128 bits.
+std::optional<U128> MulWide(U128 a, U128 b) {
+    if (BitLength(a) + BitLength(b) > 128) return std::nullopt;
+    return a * b;
+}
+
+Decimal FromCoefficient(U128 c, int scale, bool negative) {
+    return Decimal::FromParts(std::uint32_t(c), std::uint32_t(c >> 32), std::uint32_t(c >> 64), negative && c != 0, scale);
+}
 
 Wide ToWide(const Decimal& d) {
     Wide w{};
@@ -85,6 +121,20 @@ Decimal FromBinary(double value, int digits) {
     bool negative = std::signbit(value);
     value = std::fabs(value);
     if (value == 0) return Decimal();
+    // Most values have few digits (1.5, 0.25, 7, 120): when value * 10^d rounds to a whole
+    // number M below 10^digits, the value lies within half a unit of M's last place of M, so M
+    // (less its trailing zeros) is the value rounded to `digits` digits. Others take the
+    // digit-by-digit way below.
+    const double limit = double(kPow10Wide[std::size_t(digits)]);
+    for (int d = 0; d < digits; ++d) {
+        const double scaled = value * double(kPow10Wide[std::size_t(d)]);
+        if (scaled >= limit) break;
+        if (scaled != std::floor(scaled)) continue;
+        std::uint64_t m = std::uint64_t(scaled);
+        int scale = d;
+        for (; scale > 0 && m % 10 == 0; --scale) m /= 10;  // the product may round onto a zero
+        return FromCoefficient(U128(m), scale, negative);
+    }
     BinaryDigits rounded = RoundedDigits(value, digits);
     std::string mantissa = std::move(rounded.digits);
     int scale = (digits - 1) - rounded.exponent;
@@ -113,6 +163,43 @@ Decimal FromBinary(double value, int digits) {
         --scale;
     }
     return FromWide(w, scale, negative && !mw::IsZero(w));
+}
+
+// The division below for a divisor of up to 64 bits and a dividend that, aligned by 10^lift,
+// fits 128 bits: the same digits, the same half-to-even rounding. Nothing when the quotient
+// leaves 96 bits at any point (the limb path then rounds or reports the overflow).
+std::optional<Decimal> DivideNarrow(const Decimal& a, const Decimal& b, int scale, int lift, bool negative) {
+    const U128 divisor = Coefficient(b);
+    if (divisor >> 64) return std::nullopt;
+    const std::optional<U128> n = MulWide(Coefficient(a), kPow10Wide[std::size_t(lift)]);
+    if (!n) return std::nullopt;
+    const std::uint64_t d = std::uint64_t(divisor);
+    U128 q;
+    U128 rem;
+    if (*n >> 64) {
+        q = *n / d;
+        rem = *n % d;
+    } else {
+        q = std::uint64_t(*n) / d;
+        rem = std::uint64_t(*n) % d;
+    }
+    if (q >= kTwoPow96) return std::nullopt;
+    while (rem != 0 && scale < Decimal::kMaxScale) {
+        const U128 r10 = rem * 10;
+        const U128 next = q * 10 + (d >> 32 ? r10 / d : std::uint64_t(r10) / d);
+        if (next >= kTwoPow96) break;
+        q = next;
+        rem = d >> 32 ? r10 % d : std::uint64_t(r10) % d;
+        ++scale;
+    }
+    if (rem != 0) {
+        const U128 twice = rem * 2;
+        if (twice > d || (twice == d && (q & 1))) {
+            ++q;
+            if (q >= kTwoPow96) return std::nullopt;
+        }
+    }
+    return FromCoefficient(q, scale, negative);
 }
 
 }  // namespace
@@ -261,6 +348,16 @@ int Decimal::Compare(const Decimal& a, const Decimal& b) {
         const int c = mw::Compare(x, y);
         return an ? -c : c;
     }
+    {
+        const U128 x = Coefficient(a), y = Coefficient(b);
+        const int gap = int(a.scale_) - int(b.scale_);
+        const std::optional<U128> ax = gap < 0 ? MulWide(x, kPow10Wide[std::size_t(-gap)]) : std::optional<U128>(x);
+        const std::optional<U128> by = gap > 0 ? MulWide(y, kPow10Wide[std::size_t(gap)]) : std::optional<U128>(y);
+        if (ax && by) {
+            const int c = *ax < *by ? -1 : *ax > *by ? 1 : 0;
+            return an ? -c : c;
+        }
+    }
     // 96 bits times 10^28 fits in 7 limbs.
     std::array<mw::Limb, 7> x{a.lo_, a.mid_, a.hi_}, y{b.lo_, b.mid_, b.hi_};
     if (a.scale_ < b.scale_) MulPow10(x, b.scale_ - a.scale_);
@@ -270,11 +367,20 @@ int Decimal::Compare(const Decimal& a, const Decimal& b) {
 }
 
 Decimal Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negateB) {
+    const bool an = a.negative_, bn = b.negative_ != negateB;
+    if (const int gap = int(a.scale_) - int(b.scale_); gap >= -9 && gap <= 9) {
+        // Aligned by at most 10^9, both operands stay below 2^127 and their sum fits.
+        U128 x = Coefficient(a), y = Coefficient(b);
+        if (gap < 0) x *= kPow10Wide[std::size_t(-gap)];
+        else y *= kPow10Wide[std::size_t(gap)];
+        const bool keepA = an == bn || x >= y;
+        const U128 sum = an == bn ? x + y : keepA ? x - y : y - x;
+        if (sum < kTwoPow96) return FromCoefficient(sum, std::max(a.scale_, b.scale_), keepA ? an : bn);
+    }
     Wide x = ToWide(a), y = ToWide(b);
     int scale = std::max(a.scale_, b.scale_);
     if (a.scale_ < b.scale_) MulPow10(x, b.scale_ - a.scale_);
     else MulPow10(y, a.scale_ - b.scale_);
-    bool an = a.negative_, bn = b.negative_ != negateB;
     bool negative;
     if (an == bn) {
         mw::AddInPlace(x, y);
@@ -295,6 +401,9 @@ Decimal operator+(const Decimal& a, const Decimal& b) { return Decimal::AddSigne
 Decimal operator-(const Decimal& a, const Decimal& b) { return Decimal::AddSigned(a, b, true); }
 
 Decimal operator*(const Decimal& a, const Decimal& b) {
+    if (const std::optional<U128> p = MulWide(Coefficient(a), Coefficient(b));
+        p && *p < kTwoPow96 && a.scale_ + b.scale_ <= Decimal::kMaxScale)
+        return FromCoefficient(*p, a.scale_ + b.scale_, a.negative_ != b.negative_);
     const mw::Limb x[3] = {a.lo_, a.mid_, a.hi_};
     const mw::Limb y[3] = {b.lo_, b.mid_, b.hi_};
     Wide p{};
@@ -311,6 +420,7 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
     int scale = std::max(base, 0);
     if (a.IsZero()) return Decimal(0, 0, 0, false, scale);
 
+    if (const std::optional<Decimal> quick = DivideNarrow(a, b, scale, scale - base, negative)) return *quick;
     Wide n = ToWide(a);
     MulPow10(n, scale - base);
     const mw::Limb d[3] = {b.lo_, b.mid_, b.hi_};

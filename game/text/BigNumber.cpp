@@ -23,7 +23,64 @@ std::array<std::string, 130> MakeSuffixTable() {
     return table;
 }
 
+// Normalising moves the mantissa by factors of 1,000. Done on the decimal's 96-bit coefficient
+// c and scale s (value c / 10^s) in 128-bit integers, that is: value >= 1000 when c >= 10^(s+3),
+// value < 1 when c < 10^s, value / 1000 the same coefficient at scale s + 3 (less the trailing
+// zeros the division would not write), value * 1000 the coefficient times 1,000. Each gives the
+// same decimal as the decimal arithmetic; where that would round or overflow, it is used.
+__extension__ typedef unsigned __int128 U128;
+
+constexpr U128 kTwoPow96 = U128(1) << 96;
+
+constexpr std::array<U128, 39> MakePow10() {
+    std::array<U128, 39> table{};
+    table[0] = 1;
+    for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * 10;
+    return table;
+}
+constexpr std::array<U128, 39> kPow10 = MakePow10();  // 10^38 is the last power below 2^128
+
+U128 Coefficient(const Decimal& d) { return (U128(d.Hi()) << 64) | (U128(d.Mid()) << 32) | U128(d.Lo()); }
+
+Decimal FromCoefficient(U128 c, int scale, bool negative) {
+    return Decimal::FromParts(std::uint32_t(c), std::uint32_t(c >> 32), std::uint32_t(c >> 64), negative && c != 0, scale);
+}
+
+bool AtLeastThousand(const Decimal& d) { return !d.IsNegative() && Coefficient(d) >= kPow10[std::size_t(d.Scale() + 3)]; }
+bool BelowOne(const Decimal& d) { return d.IsNegative() || Coefficient(d) < kPow10[std::size_t(d.Scale())]; }
+
+// The last decimal digit of c, in 64 bits where c fits them.
+unsigned LastDigit(U128 c) { return unsigned(c >> 64 ? c % 10 : std::uint64_t(c) % 10); }
+U128 Tenth(U128 c) { return c >> 64 ? c / 10 : U128(std::uint64_t(c) / 10); }
+
+// d / 1000 for d >= 1000.
+Decimal Thousandth(const Decimal& d) {
+    if (d.Scale() + 3 > Decimal::kMaxScale) return d / 1000;
+    U128 c = Coefficient(d);
+    int scale = d.Scale() + 3;
+    for (int k = 0; k < 3 && LastDigit(c) == 0; ++k) {
+        c = Tenth(c);
+        --scale;
+    }
+    return FromCoefficient(c, scale, false);
+}
+
+// The largest coefficient that still fits 96 bits after a product by 1000^count.
+constexpr std::array<U128, 13> MakeThousandsLimits() {
+    std::array<U128, 13> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = (kTwoPow96 - 1) / kPow10[3 * i];
+    return table;
+}
+constexpr std::array<U128, 13> kThousandsLimit = MakeThousandsLimits();
+
+// value * 1000^count.
 Decimal TimesThousands(Decimal value, int count) {
+    if (count <= 0) return value;
+    if (count < int(kThousandsLimit.size())) {
+        const U128 c = Coefficient(value);
+        if (c <= kThousandsLimit[std::size_t(count)])
+            return FromCoefficient(c * kPow10[std::size_t(3 * count)], value.Scale(), value.IsNegative());
+    }
     for (int i = 0; i < count; ++i) value *= 1000;
     return value;
 }
@@ -103,21 +160,21 @@ BigNumber::operator int() const { return TimesThousands(num, suffixIdx).ToInt32(
 
 void BigNumber::MakeSuffix() {
     for (;;) {
-        if (num >= 1000) {
-            num /= 1000;
+        if (AtLeastThousand(num)) {
+            num = Thousandth(num);
             ++suffixIdx;
             continue;
         }
         if (suffixIdx <= 0) return;
-        if (num < 0) {
-            num *= 1000;
+        if (num.IsNegative()) {
+            num = TimesThousands(num, 1);
             --suffixIdx;
             continue;
         }
         break;
     }
-    while (num < 1 && suffixIdx > 0) {
-        num *= 1000;
+    while (suffixIdx > 0 && BelowOne(num)) {
+        num = TimesThousands(num, 1);
         --suffixIdx;
     }
 }

@@ -79,6 +79,9 @@ void ActorIcon::Init(eIconEvenyType type, eIconCurrency curType, std::function<v
         std::string sprite = ZuRes::Instance()->CurrencyPicture(picture);
         if (!sprite.empty()) _imgIcon->sprite = sprite;
     }
+    // A countdown shows its time (or the hatch button) from the frame it is made in, not
+    // from its first frame step.
+    if (type == eIconEvenyType::Timer) Update();
 }
 
 void ActorIcon::ChangeTotalGold() {

@@ -42,7 +42,8 @@ public:
     int _idx = 0;  // stage whose income the gauge shows
 
     // Makes the icon into kind `type` of currency `curType`: hides the button, gauge and
-    // timer, drops the old actions and button listeners, then shows what the kind needs.
+    // timer, drops the old actions and button listeners, then shows what the kind needs. A
+    // Timer icon takes its countdown step at once.
     void Init(eIconEvenyType type, eIconCurrency curType, std::function<void(engine::Slider*)> autoActoin = {},
               std::function<void()> clickAction = {}, int idx = 0);
     // An Auto icon shows the income of one automatic payment of stage _idx.

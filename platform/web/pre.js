@@ -5,6 +5,7 @@
 //  - the data folder (XDG_DATA_HOME=/data, so the game's files are /data/idlepark) on IndexedDB:
 //    read before the program starts, written back after every change and when the page is
 //    hidden or left;
+//  - the sound stops while the page is hidden;
 //  - the end of a run (a script's quit): the data folder is saved, then the console says so.
 (function () {
   'use strict';
@@ -12,6 +13,14 @@
   var params = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
 
   // --- arguments ------------------------------------------------------------------------
+  // Scripts are taken from the address only on this machine (make web-serve, the tests): a
+  // script can write files and play the game, so a link from elsewhere must not bring one to
+  // a player's page.
+  var local = typeof location !== 'undefined' && /^(localhost|127\.0\.0\.1|\[::1\])$/.test(location.hostname);
+  if (!local && (params.has('script') || params.has('scriptFile') || params.has('then'))) {
+    console.warn('idlepark: scripts in the address run only on localhost; ignored');
+    ['script', 'scriptFile', 'then'].forEach(function (k) { params.delete(k); });
+  }
   var args = [];
   var scriptText = params.get('script');
   if (params.get('scriptFile')) args.push('--script', params.get('scriptFile'));
@@ -83,8 +92,17 @@
   }]);
 
   if (typeof document !== 'undefined') {
+    // A hidden page gets no frames; its sound stops too, and goes on when the page is back.
+    var suspendedHere = false;
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden') saveNow();
+      var ctx = Module.SDL2 && Module.SDL2.audioContext;
+      if (document.visibilityState === 'hidden') {
+        saveNow();
+        if (ctx && ctx.state === 'running') { ctx.suspend(); suspendedHere = true; }
+      } else if (ctx && suspendedHere) {
+        suspendedHere = false;
+        ctx.resume();
+      }
     });
     window.addEventListener('pagehide', function () { saveNow(); });
   }

@@ -5,8 +5,9 @@ runner plays the game through a script in the page's address. `dump -` and `tree
 on the browser's console, which this test reads.
 
   1. A new game: the title is shown; pressing it and tapping the ground pays 120 coins.
-  2. The page loaded again in the same tab (?then=): the coins are still there (IndexedDB), and
-     a screenshot of its main screen, once the title is gone, is not blank.
+  2. The page loaded again in the same tab (?then=): the coins are still there (IndexedDB); a
+     finger (touch events, as a phone's screen sends them) on the title and then on the ground
+     pays 120 more; a screenshot of its main screen is not blank.
 
 Usage: web_test.py BUILD_WEB_DIR [--keep DIR] [--seconds N]   (make web-test)
 It prints the figures it measured: the time to the first frame and the mean frame cost.
@@ -139,21 +140,36 @@ def console_text(event):
     return None
 
 
-def run_page(port, script, then, screenshot, seconds, shoot_when):
+def tap(browser, x, y):
+    """A finger down and up at CSS pixel (x, y), as a phone's touch screen gives it."""
+    point = [{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1, "id": 1}]
+    browser.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+    time.sleep(0.15)
+    browser.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def run_page(port, script, then, screenshot, seconds, shoot_when, touch_when=None, touches=()):
     """Opens the page with `script` (steps separated by ';'), then in the same tab the page
-    again with `then`, and takes a screenshot of the running game as soon as `shoot_when`
-    holds for the console lines so far. Returns the console lines as (ms since the page was
-    asked for, text)."""
+    again with `then`. Once `touch_when` holds for the console lines so far, taps `touches`
+    (CSS pixels, a second apart) with a finger; once `shoot_when` holds, takes a screenshot of
+    the running game. Returns the console lines as (ms since the page was asked for, text)."""
     query = urllib.parse.urlencode({"script": script, "then": then, "seed": "1", "stats": "1"})
     url = f"http://127.0.0.1:{port}/index.html?{query}"
     browser = Browser()
     lines = []
     try:
         browser.open_page()
+        browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
         start = time.monotonic()
         browser.call("Page.navigate", {"url": url})
         deadline = start + seconds
+        touched = touch_when is None
         while not shoot_when([text for _, text in lines]):
+            if not touched and touch_when([text for _, text in lines]):
+                touched = True
+                for x, y in touches:
+                    tap(browser, x, y)
+                    time.sleep(1.0)
             event = browser.next_event(deadline)
             if event is None:
                 break
@@ -270,14 +286,17 @@ def main():
         shot = os.path.join(out, "web-main.png")
         first = ";".join(["wait 0.3", "tree -", "press Canvas/Title", "wait 1.2", "tap 270 520", "wait 0.3",
                           "dump -", "quit"])
-        # The second page shows its main screen until the screenshot has been taken.
-        again = ";".join(["wait 0.3", "dump -", "press Canvas/Title", "wait 1.5", "dump -", "wait 600"])
+        # The second page is played with a finger: the title, then the ground (the same pixel as
+        # the first tap, in the page's y-down CSS pixels); it shows its main screen until the
+        # screenshot has been taken.
+        again = ";".join(["wait 0.3", "dump -", "wait 8", "tree -", "dump -", "wait 600"])
 
-        def second_main_screen(lines):
+        def second_dumps(lines):
             ended = [i for i, l in enumerate(lines) if l.startswith("idlepark: the run ended")]
-            return bool(ended) and len(json_lines(lines[ended[0]:], "{")) >= 2
+            return len(json_lines(lines[ended[0]:], "{")) if ended else 0
 
-        timed = run_page(port, first, again, shot, a.seconds, second_main_screen)
+        timed = run_page(port, first, again, shot, a.seconds, lambda lines: second_dumps(lines) >= 2,
+                         lambda lines: second_dumps(lines) >= 1, [(270, 480), (270, 960 - 520)])
         lines = [text for _, text in timed]
         with open(os.path.join(out, "console.log"), "w") as f:
             f.write("".join(f"{ms:9.0f} ms  {text}\n" for ms, text in timed))
@@ -292,8 +311,15 @@ def main():
         check(user is not None and user.get("gold") == 120, f"a tap on the ground pays 120 coins (UserData: {user})")
         check(bool(ends) and "status 0; data folder saved" in lines[ends[0]],
               "the run ends with status 0 and the data folder is saved")
-        user = user_data(json_lines(again_lines, "{"))
+        again_dumps = json_lines(again_lines, "{")
+        user = user_data(again_dumps[:1])
         check(user is not None and user.get("gold") == 120, f"the page loaded again keeps the coins (UserData: {user})")
+        trees = json_lines(again_lines, "[")
+        title = next((e for e in trees[0] if e.get("path") == "Canvas/Title"), None) if trees else None
+        check(title is not None and title.get("active") is False, "a finger on the title starts the game")
+        # The habitat's own income (24 coins now and then) may come on top of the tap's 120.
+        user = user_data(again_dumps[1:2])
+        check(user is not None and user.get("gold", 0) >= 240, f"a finger on the ground pays 120 coins more (UserData: {user})")
         colours = colours_sampled(shot) if os.path.isfile(shot) else 0
         check(colours >= 8, f"the screenshot of the main screen is not blank ({colours} colours on a 32 x 32 grid)")
 

@@ -59,6 +59,16 @@ TEST(Decimal, ResultsKeepTheUsualScales) {
         {Decimal(10) / Decimal(3), "3.3333333333333333333333333333"},
         {Decimal(1) / D("0.001"), "1000"},
         {Decimal(-7) / Decimal(2), "-3.5"},
+        // Around the widths where the arithmetic changes its working size: scales 9 and 10
+        // apart, a sum and a product just below 2^96, divisors of 32 and 64 bits.
+        {D("0.000000001") + Decimal(1), "1.000000001"},
+        {D("0.0000000001") - Decimal(1), "-0.9999999999"},
+        {D("79228162514264337593543950334") + Decimal(1), "79228162514264337593543950335"},
+        {D("18446744073709551615") * D("4294967296"), "79228162514264337589248983040"},
+        {D("1.5") / D("18446744073709551615"), "0.0000000000000000000813151629"},
+        {Decimal(2) / D("3000000000"), "0.0000000006666666666666666667"},
+        {Decimal(1) / Decimal(7), "0.1428571428571428571428571429"},
+        {D("7922816251426433759354395033.5") / Decimal(1), "7922816251426433759354395033.5"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result.ToString(), c.text);
 }
@@ -109,6 +119,11 @@ TEST(Decimal, BinaryFloatingPointKeepsItsOwnPrecision) {
         {Decimal::FromDouble(0.1), "0.1"},
         {Decimal::FromDouble(1.0 / 3.0), "0.333333333333333"},
         {Decimal::FromDouble(1e20), "100000000000000000000"},
+        {Decimal::FromDouble(39856739038.910004), "39856739038.91"},  // times 1000 it rounds onto ...910
+        {Decimal::FromDouble(-5811.3787114345), "-5811.3787114345"},
+        {Decimal::FromFloat(0.125f), "0.125"},
+        {Decimal::FromFloat(9999999.0f), "9999999"},
+        {Decimal::FromFloat(12345678.0f), "12345680"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.value.ToString(), c.text);
     EXPECT_THROW(Decimal::FromFloat(std::numeric_limits<float>::quiet_NaN()), std::overflow_error);

@@ -59,6 +59,25 @@ TEST(BigNumber, ConstructionNormalises) {
     ExpectHeld(n, "0", 0);
 }
 
+TEST(BigNumber, NormalisingKeepsTheMantissasWrittenDigits) {
+    struct Case {
+        BigNumber n;
+        const char* saved;  // ToStringForSave shows the mantissa's scale
+    };
+    const Case cases[] = {
+        {BigNumber(D("1500")), "1.5a"},
+        {BigNumber(D("1000.0000000000000000000000001")), "1.0000000000000000000000000001a"},
+        {BigNumber(D("1234.56789012345678901234567")), "1.23456789012345678901234567a"},
+        {Held("0.001", 3), "0.001c"},  // held as set: MakeSuffix not yet run
+        {Held("1.5", 2) - Held("2", 3), "-1998500000.0"},
+        {Held("1.000000001", 1) + BigNumber(5), "1.005000001a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.n.ToStringForSave(), c.saved);
+    BigNumber n = Held("0.001", 3);
+    n.MakeSuffix();
+    EXPECT_EQ(n.ToStringForSave(), "1.000b");
+}
+
 TEST(BigNumber, ParsesWhatToStringForSaveWrites) {
     ExpectHeld(BigNumber(std::string_view("1.5a")), "1.5", 1);
     ExpectHeld(BigNumber(std::string_view("12ab")), "12", 28);

@@ -154,7 +154,7 @@ TEST_F(EggStandTest, ARestartAfterTheHatchTimeShowsTheHatchButtonAtOnce) {
     W().SetSaved("UserData", User(0, 4));
     W().SetSaved("EggTimer", At(22, 0, 0).ToString());
     ASSERT_TRUE(W().Load()) << W().LastError();
-    W().Frame(2);
+    W().Frame();
     ASSERT_NE(StandIcon(), nullptr);
     EXPECT_EQ(StandIcon()->eIconType, eIconEvenyType::Click);
     EXPECT_EQ(StandIcon()->eCurrencyType, eIconCurrency::Incubator);
