@@ -66,17 +66,19 @@ prepare_source_list() {
   mkdir -p "$APTDIR/lists/partial" "$APTDIR/archives/partial"
   : >"$APTDIR/sources.list"
   : >"$APTDIR/debian.sources"
-  # One-line lists: each "deb" line also as "deb-src".
+  # Only Debian's own archives (a URI ending in /debian or /debian-security): other
+  # repositories the machine lists may have no sources.
+  # One-line lists: each such "deb" line also as "deb-src".
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] || continue
-    grep -E '^[[:space:]]*deb[[:space:]]' "$f" | grep -v 'packages.cloud\|nodesource' |
+    grep -E '^[[:space:]]*deb[[:space:]]' "$f" | grep -E '/debian(-security)?/?[[:space:]]' |
       sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' >>"$APTDIR/sources.list" || true
   done
-  # deb822 lists: the same stanzas with "Types: deb-src".
+  # deb822 lists: such stanzas with "Types: deb-src".
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
-    sed -E 's/^Types:.*/Types: deb-src/' "$f" >>"$APTDIR/debian.sources"
-    echo >>"$APTDIR/debian.sources"
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } /URIs:[^\n]*\/debian(-security)?\/?(\n|$| )/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+      "$f" >>"$APTDIR/debian.sources"
   done
   apt_opts=(-o Dir::State::Lists="$APTDIR/lists" -o Dir::Cache::Archives="$APTDIR/archives"
     -o Dir::Etc::sourceparts=- -o APT::Get::List-Cleanup=0)

@@ -23,6 +23,10 @@ class GameObject;
 class Transform;
 struct TypeInfo;
 
+// The UI components the UI system's per-frame walks act on, each told by one virtual call
+// instead of a chain of casts. Other components are None.
+enum class UiKind : std::uint8_t { None, ContentSizeFitter, LayoutGroup, ScrollRect, Slider, CanvasGroup, Button, Graphic, RectMask2D };
+
 class Component : public Object {
 public:
     GameObject* gameObject() const { return gameObject_; }
@@ -37,6 +41,8 @@ public:
     const TypeInfo* GetTypeInfo() const;
     // This component as a Behaviour, or nullptr; cheaper than a dynamic_cast on per-frame paths.
     virtual Behaviour* AsBehaviour() { return nullptr; }
+    // Which UI component this is, for the UI system (its subclasses keep their base's kind).
+    virtual UiKind uiKind() const { return UiKind::None; }
 
 protected:
     Component() = default;

@@ -20,6 +20,7 @@ class Button : public Behaviour,
                public IPointerEnterHandler,
                public IPointerExitHandler {
 public:
+    UiKind uiKind() const override { return UiKind::Button; }
     using ButtonClickedEvent = UiEvent;
     enum class Transition { None = 0, ColorTint = 1 };
 

@@ -9,6 +9,7 @@ namespace engine {
 
 class CanvasGroup : public Behaviour {
 public:
+    UiKind uiKind() const override { return UiKind::CanvasGroup; }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

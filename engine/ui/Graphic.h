@@ -24,6 +24,7 @@ struct GraphicPlacement {
 
 class Graphic : public Behaviour {
 public:
+    UiKind uiKind() const override { return UiKind::Graphic; }
     Color color;
     bool raycastTarget = true;
 

@@ -22,6 +22,7 @@ public:
 // usual use is a scroll list's content with a VerticalLayoutGroup.
 class ContentSizeFitter : public Behaviour {
 public:
+    UiKind uiKind() const override { return UiKind::ContentSizeFitter; }
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
     FitMode horizontalFit = FitMode::Unconstrained;

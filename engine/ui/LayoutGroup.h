@@ -30,6 +30,7 @@ struct RectOffset {
 
 class LayoutGroup : public Behaviour {
 public:
+    UiKind uiKind() const override { return UiKind::LayoutGroup; }
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 

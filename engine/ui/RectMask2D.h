@@ -7,6 +7,9 @@
 
 namespace engine {
 
-class RectMask2D : public Behaviour {};
+class RectMask2D : public Behaviour {
+public:
+    UiKind uiKind() const override { return UiKind::RectMask2D; }
+};
 
 }  // namespace engine

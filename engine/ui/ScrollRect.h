@@ -18,6 +18,7 @@ class ScrollRect : public Behaviour,
                    public IEndDragHandler,
                    public IScrollHandler {
 public:
+    UiKind uiKind() const override { return UiKind::ScrollRect; }
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
     Ref<RectTransform> content;

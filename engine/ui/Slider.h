@@ -12,6 +12,7 @@ class Image;
 
 class Slider : public Behaviour {
 public:
+    UiKind uiKind() const override { return UiKind::Slider; }
     Ref<RectTransform> fillRect;
     Ref<Image> fillImage;
     Ref<RectTransform> handleRect;

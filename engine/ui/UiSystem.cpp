@@ -117,10 +117,19 @@ void UiSystem::Layout(RectTransform& rt, glm::vec2 parentSize, glm::vec2 parentP
     ScrollRect* scroll = nullptr;
     for (const auto& c : go.components()) {
         Component* comp = c.get();
-        if (auto* f = dynamic_cast<ContentSizeFitter*>(comp); f && f->enabled()) fitter = f;
-        else if (auto* g = dynamic_cast<LayoutGroup*>(comp); g && g->enabled()) group = g;
-        else if (auto* s = dynamic_cast<ScrollRect*>(comp); s && s->enabled()) scroll = s;
-        else if (auto* sl = dynamic_cast<Slider*>(comp)) sl->UpdateVisuals();
+        switch (comp->uiKind()) {
+            case UiKind::ContentSizeFitter:
+                if (auto* f = static_cast<ContentSizeFitter*>(comp); f->enabled()) fitter = f;
+                break;
+            case UiKind::LayoutGroup:
+                if (auto* g = static_cast<LayoutGroup*>(comp); g->enabled()) group = g;
+                break;
+            case UiKind::ScrollRect:
+                if (auto* s = static_cast<ScrollRect*>(comp); s->enabled()) scroll = s;
+                break;
+            case UiKind::Slider: static_cast<Slider*>(comp)->UpdateVisuals(); break;
+            default: break;
+        }
     }
     if (fitter) fitter->Apply(rt, parentSize);
     rt.Reconcile(parentSize, parentPivot);
@@ -147,15 +156,22 @@ void UiSystem::Collect(GameObject& go, const Walk& parent) {
     bool mask = false;
     for (const auto& c : go.components()) {
         Component* comp = c.get();
-        if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->enabled()) {
-            here.alpha = (g->ignoreParentGroups ? 1.0f : here.alpha) * g->alpha;
-            here.blocks = (g->ignoreParentGroups || here.blocks) && g->blocksRaycasts;
-        } else if (auto* b = dynamic_cast<Button*>(comp); b && b->enabled()) {
-            if (b->targetGraphic) tints_.emplace_back(b->targetGraphic, b->CurrentTint());
-        } else if (auto* gr = dynamic_cast<Graphic*>(comp); gr && gr->enabled()) {
-            graphics.push_back(gr);
-        } else if (auto* m = dynamic_cast<RectMask2D*>(comp); m && m->enabled()) {
-            mask = true;
+        switch (comp->uiKind()) {
+            case UiKind::CanvasGroup:
+                if (auto* g = static_cast<CanvasGroup*>(comp); g->enabled()) {
+                    here.alpha = (g->ignoreParentGroups ? 1.0f : here.alpha) * g->alpha;
+                    here.blocks = (g->ignoreParentGroups || here.blocks) && g->blocksRaycasts;
+                }
+                break;
+            case UiKind::Button:
+                if (auto* b = static_cast<Button*>(comp); b->enabled() && b->targetGraphic)
+                    tints_.emplace_back(b->targetGraphic, b->CurrentTint());
+                break;
+            case UiKind::Graphic:
+                if (auto* gr = static_cast<Graphic*>(comp); gr->enabled()) graphics.push_back(gr);
+                break;
+            case UiKind::RectMask2D: mask = mask || static_cast<RectMask2D*>(comp)->enabled(); break;
+            default: break;
         }
     }
     for (Graphic* g : graphics)
