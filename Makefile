@@ -62,7 +62,7 @@ bench: bootstrap
 	@cmake --build --preset release -j $(JOBS)
 	@mkdir -p build/release/bench/results
 	@for b in build/release/bench/*_bench; do \
-	  case $$b in *startup_bench|*frame_bench) reps=1;; *) reps=3;; esac; \
+	  case $$b in *startup_bench|*frame_bench|*simulate_bench) reps=1;; *) reps=3;; esac; \
 	  echo "== $$b"; \
 	  $$b --benchmark_repetitions=$$reps --benchmark_report_aggregates_only=true \
 	    --benchmark_out=build/release/bench/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \

@@ -484,7 +484,7 @@ int App::RunHeadless() {
         ++frame_;
         if (audio) std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frame_) * kFixedStep)));
     }
-    if (exitCode_ == kExitOk) PrintSummary(gameSeconds);
+    if (exitCode_ == kExitOk && options_.summary) PrintSummary(gameSeconds);
     return exitCode_;
 }
 

@@ -11,6 +11,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libbullet-dev zlib1g-dev
   libcsv-dev libhowardhinnant-date-dev libcli11-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libplplot-dev plplot-driver-cairo
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )
 for option in "$@"; do
