@@ -10,6 +10,8 @@
 #include "engine/tween/Tweens.h"
 #include "mainscreen/ZuUi.h"
 #include "popups/PopupManager.h"
+#include "world/Actor.h"
+#include "world/ActorIcon.h"
 #include "world/ZuBuild.h"
 
 IDLEPARK_REGISTER_COMPONENT(Builder, engine::Behaviour) {
@@ -33,6 +35,7 @@ void Builder::SetUpgrade() {
         ++_level;
         data->_buildLevel = _level;
         data->SaveStageData(_idx, _level, 0);
+        ShowIncome();
         return;
     }
     engine::GameObject* part = _objUpGrade[size_t(_level)].Get();
@@ -80,7 +83,16 @@ void Builder::FinishRaise() {
     build->_isBuild = false;
     ShowLook();
     if (Builder* next = build->GetBuilder(_idx + 1)) next->ShowLook();
+    ShowIncome();
     ZuUi::Instance()->ChangeCamera(0);
+}
+
+void Builder::ShowIncome() const {
+    ZuUi* ui = ZuUi::Instance();
+    ui->SettingUpgrade();
+    if (_idx < 0 || _idx >= int(ui->_StageActor.size())) return;
+    Actor* showcase = ui->_StageActor[size_t(_idx)].Get();
+    if (showcase && showcase->_actorIcon) showcase->_actorIcon->ChangeTotalGold();
 }
 
 void Builder::ShowLook() {

@@ -49,4 +49,7 @@ public:
 private:
     void RaisePart(engine::GameObject& part);
     void FinishRaise();
+    // The saved ground level changed the stage's income: the main screen's upgrade panel and
+    // the showcase gauge show the new amount.
+    void ShowIncome() const;
 };

@@ -5,7 +5,8 @@
 //  - the data folder (XDG_DATA_HOME=/data, so the game's files are /data/idlepark) on IndexedDB:
 //    read before the program starts, written back after every change and when the page is
 //    hidden or left;
-//  - the sound stops while the page is hidden;
+//  - sound: resumed at the player's first gesture (browsers start it suspended), stopped while
+//    the page is hidden;
 //  - the end of a run (a script's quit): the data folder is saved, then the console says so.
 (function () {
   'use strict';
@@ -92,6 +93,19 @@
   }]);
 
   if (typeof document !== 'undefined') {
+    // --- sound on the first touch -------------------------------------------------------
+    // Browsers keep audio suspended until a gesture that counts as the player's: a touch's
+    // end, a click, a key (not a touch's start, which is all SDL's own helper listens for on
+    // a phone, where SDL's touch handling also stops the mouse events that would follow).
+    var gestures = ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'];
+    var resumeSound = function () {
+      var ctx = Module.SDL2 && Module.SDL2.audioContext;
+      if (!ctx || document.visibilityState === 'hidden') return;
+      if (ctx.state === 'suspended') ctx.resume();
+      if (ctx.state === 'running') gestures.forEach(function (k) { window.removeEventListener(k, resumeSound, true); });
+    };
+    gestures.forEach(function (k) { window.addEventListener(k, resumeSound, true); });
+
     // A hidden page gets no frames; its sound stops too, and goes on when the page is back.
     var suspendedHere = false;
     document.addEventListener('visibilitychange', function () {

@@ -210,6 +210,11 @@ TEST_F(ArtTemplates, ParkHasTheNodesTheGameLooksUp) {
         engine::GameObject* habitat = Child(park, stage);
         ASSERT_NE(habitat, nullptr) << stage;
         EXPECT_NE(Child(habitat, "Showcase"), nullptr) << stage;
+        // The drinking trough stops walking animals through its body on layer 10.
+        engine::GameObject* trough = Child(habitat, "Trough");
+        ASSERT_NE(trough, nullptr) << stage;
+        EXPECT_EQ(trough->layer, 10) << stage;
+        EXPECT_NE(trough->GetComponent<engine::BoxCollider>(), nullptr) << stage;
         engine::GameObject* build = Child(habitat, "Build");
         ASSERT_NE(build, nullptr) << stage;
         EXPECT_GE(build->transform()->childCount(), 3) << stage;

@@ -7,7 +7,8 @@ on the browser's console, which this test reads.
   1. A new game: the title is shown; pressing it and tapping the ground pays 120 coins.
   2. The page loaded again in the same tab (?then=): the coins are still there (IndexedDB); a
      finger (touch events, as a phone's screen sends them) on the title and then on the ground
-     pays 120 more; a screenshot of its main screen is not blank.
+     pays 120 more, and the sound is on after that first touch; a screenshot of its main screen
+     is not blank.
 
 Usage: web_test.py BUILD_WEB_DIR [--keep DIR] [--seconds N]   (make web-test)
 It prints the figures it measured: the time to the first frame and the mean frame cost.
@@ -157,6 +158,7 @@ def run_page(port, script, then, screenshot, seconds, shoot_when, touch_when=Non
     url = f"http://127.0.0.1:{port}/index.html?{query}"
     browser = Browser()
     lines = []
+    browser.audio_after_touch = None
     try:
         browser.open_page()
         browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
@@ -170,6 +172,9 @@ def run_page(port, script, then, screenshot, seconds, shoot_when, touch_when=Non
                 for x, y in touches:
                     tap(browser, x, y)
                     time.sleep(1.0)
+                state = browser.call("Runtime.evaluate", {"expression": "Module.SDL2 && Module.SDL2.audioContext ? "
+                                                          "Module.SDL2.audioContext.state : 'no audio context'"})
+                browser.audio_after_touch = state.get("result", {}).get("value")
             event = browser.next_event(deadline)
             if event is None:
                 break
@@ -184,7 +189,7 @@ def run_page(port, script, then, screenshot, seconds, shoot_when, touch_when=Non
             lines.append((1000 * (time.monotonic() - start), f"web_test: no screenshot: {e}"))
     finally:
         browser.close()
-    return lines
+    return lines, browser.audio_after_touch
 
 
 def json_lines(lines, start):
@@ -295,8 +300,8 @@ def main():
             ended = [i for i, l in enumerate(lines) if l.startswith("idlepark: the run ended")]
             return len(json_lines(lines[ended[0]:], "{")) if ended else 0
 
-        timed = run_page(port, first, again, shot, a.seconds, lambda lines: second_dumps(lines) >= 2,
-                         lambda lines: second_dumps(lines) >= 1, [(270, 480), (270, 960 - 520)])
+        timed, audio = run_page(port, first, again, shot, a.seconds, lambda lines: second_dumps(lines) >= 2,
+                                lambda lines: second_dumps(lines) >= 1, [(270, 480), (270, 960 - 520)])
         lines = [text for _, text in timed]
         with open(os.path.join(out, "console.log"), "w") as f:
             f.write("".join(f"{ms:9.0f} ms  {text}\n" for ms, text in timed))
@@ -317,6 +322,7 @@ def main():
         trees = json_lines(again_lines, "[")
         title = next((e for e in trees[0] if e.get("path") == "Canvas/Title"), None) if trees else None
         check(title is not None and title.get("active") is False, "a finger on the title starts the game")
+        check(audio == "running", f"the sound is on after the first touch (the audio context is {audio})")
         # The habitat's own income (24 coins now and then) may come on top of the tap's 120.
         user = user_data(again_dumps[1:2])
         check(user is not None and user.get("gold", 0) >= 240, f"a finger on the ground pays 120 coins more (UserData: {user})")

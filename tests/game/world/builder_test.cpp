@@ -14,9 +14,13 @@
 #include "data/ZuData.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Text.h"
 #include "engine/world/CameraView.h"
 #include "mainscreen/ZuUi.h"
 #include "popups/PopupManager.h"
+#include "text/Util.h"
+#include "world/Actor.h"
+#include "world/ActorIcon.h"
 #include "tests/support/MainSceneWorld.h"
 #include "world/Builder.h"
 #include "world/ZuBuild.h"
@@ -64,6 +68,14 @@ protected:
         for (size_t p = size_t(shown); p < builder(s)._objUpGrade.size(); ++p)
             EXPECT_FALSE(builder(s)._objUpGrade[p]->activeSelf()) << "stage " << s << " shows part " << p << " out of order";
         return shown;
+    }
+    // The incomes stored, as stage s's showcase gauge and the upgrade panel (of its own stage) show them.
+    void ExpectIncomeShown(int s) {
+        const auto income = [](int stage) { return Util::ChangeMoney(ZuData::Instance()->TotalGetData(stage)); };
+        EXPECT_EQ(ZuUi::Instance()->_txtGetgold->text, income(ZuUi::PanelStage())) << "the upgrade panel";
+        Actor* showcase = ZuUi::Instance()->_StageActor[size_t(s)].Get();
+        ASSERT_TRUE(showcase && showcase->_actorIcon);
+        EXPECT_EQ(showcase->_actorIcon->_totalCoin->text, income(s)) << "the showcase gauge";
     }
     bool ViewOn(int v) { return ZuUi::Instance()->_allCamera[size_t(v)]->gameObject()->activeSelf(); }
     std::string Look(int s) {
@@ -178,6 +190,7 @@ TEST_F(BuilderTest, AGroundLevelRaisesTheNextPartAfterTheDelayAndSavesItOnceItSt
     EXPECT_EQ(StoredGLevel(1), 0);
     EXPECT_TRUE(ViewOn(0)) << "back to the whole park";
     EXPECT_EQ(ZuData::Instance()->_lastStage, 0);
+    ExpectIncomeShown(0);
 }
 
 TEST_F(BuilderTest, RaisingTheLastPartOpensTheNextStage) {
@@ -210,6 +223,7 @@ TEST_F(BuilderTest, AGroundLevelOfACompleteStageIsSavedAtOnceWithoutAnAnimation)
     EXPECT_EQ(builder(0)._level, 6);
     EXPECT_EQ(ZuData::Instance()->_buildLevel, 6);
     EXPECT_EQ(ZuData::Instance()->_lastStage, 1);
+    ExpectIncomeShown(0);
     world.Advance(0.5f);
     EXPECT_TRUE(Qo::PopupManager::Instance()->IsActive) << "the popup stays open";
     EXPECT_TRUE(ViewOn(0));
