@@ -8,7 +8,7 @@ CMAKE_FLAGS += -DIDLEPARK_WERROR=ON
 endif
 ARGS ?=
 
-.PHONY: run test bootstrap build bench asan clean web web-serve web-test
+.PHONY: run test bootstrap build bench asan asan-clang fuzz soak clean web web-serve web-test
 
 bootstrap:
 	@bash scripts/bootstrap.sh
@@ -25,10 +25,37 @@ build: bootstrap
 test: build
 	@ctest --preset $(PRESET_TEST) -j $(JOBS)
 
+# The whole suite under the address and undefined-behaviour sanitizers; any report fails it.
 asan: bootstrap
 	@cmake --preset asan $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The same with clang 14 (installed on first use).
+asan-clang: bootstrap
+	@bash scripts/bootstrap.sh --clang
+	@cmake --preset asan-clang $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset asan-clang -j $(JOBS)
+	@ctest --preset asan-clang -j $(JOBS)
+
+# The monkey for a simulated day (SOAK_SECONDS) on a fresh data folder, release build.
+SOAK_SECONDS ?= 86400
+SOAK_SEED ?= 1
+soak: bootstrap
+	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target idlepark
+	@dir=$$(mktemp -d) && ./build/release/app/idlepark --headless --monkey $(SOAK_SECONDS) --time-scale 20 \
+	  --seed $(SOAK_SEED) --data-dir $$dir/data 2>$$dir/log.txt; status=$$?; tail -n 3 $$dir/log.txt; rm -rf $$dir; exit $$status
+
+# Every fuzzing harness (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each; FUZZ_ONLY=name runs one.
+FUZZ_SECONDS ?= 60
+FUZZ_ONLY ?=
+FUZZ_HARNESSES := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
+fuzz: bootstrap
+	@bash scripts/bootstrap.sh --fuzz
+	@cmake --preset fuzz $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_HARNESSES)
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_ONLY)
 
 bench: bootstrap
 	@cmake --preset release $(CMAKE_FLAGS) >/dev/null

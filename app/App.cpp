@@ -3,15 +3,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <thread>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/DevActions.h"
 #include "app/DevOverlay.h"
+#include "app/Monkey.h"
+#include "app/SaveTransfer.h"
 #include "app/SessionClock.h"
+#include "data/SavedState.h"
+#include "data/SpecManager.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DataDirectory.h"
@@ -23,7 +30,9 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/StoreBackups.h"
 #include "engine/render/RenderService.h"
+#include "mainscreen/ZuNotice.h"
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
 #include "platform/FrameLoop.h"
@@ -50,6 +59,39 @@ struct EngineGuard {
     std::unique_ptr<engine::Engine>& engine;
     ~EngineGuard() { engine.reset(); }
 };
+
+// "2026-12-25" from a backup's name ("session-20261225T033000Z.sqlite3").
+std::string BackupDate(const std::filesystem::path& backup) {
+    const std::string name = backup.filename().string();
+    const std::size_t dash = name.find('-');
+    if (dash == std::string::npos || name.size() < dash + 9) return name;
+    return fmt::format("{}-{}-{}", name.substr(dash + 1, 4), name.substr(dash + 5, 2), name.substr(dash + 7, 2));
+}
+
+// Writes `text` to a temporary file beside `file`, syncs it and renames it over `file`.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    std::filesystem::path temp = file;
+    temp += ".partial";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            error = "the file cannot be written";
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        error = ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -129,6 +171,9 @@ int App::Run() {
     frame_ = 0;
     quit_ = false;
     exitCode_ = kExitOk;
+    if (!options_.exportFile.empty()) return RunExport();
+    if (!options_.importFile.empty()) return RunImport();
+    if (options_.monkey > 0) return RunMonkey();
     std::optional<ScenarioScript> script;
     if (!options_.script.empty()) {
         // Read whole before anything starts: a misspelt step fails at once.
@@ -174,23 +219,160 @@ int App::Run() {
     // In the browser a windowed run goes on after RunWindowed returns, and ends itself.
     if (!options_.headless && platform::FramesDrivenByBrowser()) return RunWindowed();
     int status = options_.headless ? RunHeadless() : RunWindowed();
-    Finish();  // writes the recording, which can fail too
+    // Finish writes the recording, which can fail too.
+    if (!Finish()) {
+        std::fprintf(stderr, "idlepark: progress could not be saved in %s; the last changes are lost\n", dataDir_.c_str());
+        if (status == kExitOk) status = kExitError;
+    }
     return status != kExitOk ? status : exitCode_;
 }
 
-bool App::PrepareData() {
+bool App::OpenStore() {
     engine::DataDirectory::Result dir = engine::DataDirectory::Prepare(options_.dataDir);
     if (!dir) {
         std::fprintf(stderr, "idlepark: %s\n", dir.error.c_str());
         return false;
     }
-    engine::SqlitePrefs::OpenResult prefs = engine::SqlitePrefs::Open(dir.path / engine::SqlitePrefs::kFileName);
-    if (!prefs) {
-        std::fprintf(stderr, "idlepark: %s\n", prefs.error.c_str());
+    dataDir_ = dir.path;
+    // Before anything reads the store: a second copy on the folder would overwrite the
+    // first one's progress key by key.
+    engine::DataDirectoryLock::Result lock = engine::DataDirectoryLock::Acquire(dir.path);
+    if (!lock) {
+        std::fprintf(stderr, "idlepark: %s\n", lock.error.c_str());
         return false;
     }
-    engine::Prefs::SetBackend(std::move(prefs.prefs));
-    sdk::analytics::Analytics::SetDatabasePath(dir.path / sdk::analytics::Analytics::kFileName);
+    dataLock_ = std::move(lock.lock);
+    engine::StoreBackups::OpenResult store =
+        engine::StoreBackups::Open(dir.path / engine::SqlitePrefs::kFileName, &SavedState::Faults);
+    if (!store) {
+        std::fprintf(stderr, "idlepark: %s\n", store.error.c_str());
+        return false;
+    }
+    if (!store.restoredFrom.empty()) {
+        ZuNotice::Post(fmt::format("Your park was restored from a backup ({}).", BackupDate(store.restoredFrom)));
+    } else if (!store.damaged()) {
+        // A backup only of a sound store, so damage never pushes the good copies out.
+        std::string error;
+        if (!engine::StoreBackups::Write(*store.prefs, error)) engine::Debug::LogWarningFormat("Prefs: no backup written: {}", error);
+    }
+    engine::Prefs::SetBackend(std::move(store.prefs));
+    return true;
+}
+
+int App::RunExport() {
+    if (!OpenStore()) return kExitError;
+    const engine::DateTime now = engine::Clock::UtcNow();
+    const std::string text = SaveTransfer::Write(engine::Prefs::Backend(), fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", now.Year(),
+                                                 now.Month(), now.Day(), now.Hour(), now.Minute(), now.Second()));
+    const std::size_t keys = engine::Prefs::Backend().Keys().size();
+    Finish();
+    std::string error;
+    if (!WriteFileAtomically(options_.exportFile, text, error)) {
+        std::fprintf(stderr, "idlepark: cannot export to %s: %s\n", options_.exportFile.c_str(), error.c_str());
+        return kExitError;
+    }
+    std::printf("idlepark: exported the saved game (%zu keys) to %s\n", keys, options_.exportFile.c_str());
+    return kExitOk;
+}
+
+int App::RunImport() {
+    std::ifstream in(options_.importFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "idlepark: cannot import %s: the file cannot be read\n", options_.importFile.c_str());
+        return kExitUsage;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SaveTransfer::ReadResult imported = SaveTransfer::Read(text);
+    if (!imported) {
+        std::fprintf(stderr, "idlepark: cannot import %s: %s; nothing was changed\n", options_.importFile.c_str(),
+                     imported.error.c_str());
+        return kExitUsage;
+    }
+    if (!OpenStore()) return kExitError;
+    auto* current = dynamic_cast<engine::SqlitePrefs*>(&engine::Prefs::Backend());
+    std::string error;
+    // The state it replaces goes to the backups first; without that copy nothing changes.
+    if (!current || !engine::StoreBackups::Write(*current, error)) {
+        std::fprintf(stderr, "idlepark: cannot import %s: the present state could not be backed up (%s); nothing was changed\n",
+                     options_.importFile.c_str(), error.c_str());
+        Finish();
+        return kExitError;
+    }
+    const std::filesystem::path storePath = current->Path();
+    if (!engine::StoreBackups::Replace(storePath, *imported.prefs, [] { engine::Prefs::SetBackend(nullptr); }, error)) {
+        std::fprintf(stderr, "idlepark: cannot import %s: %s; nothing was changed\n", options_.importFile.c_str(), error.c_str());
+        Finish();
+        return kExitError;
+    }
+    Finish();
+    std::printf("idlepark: imported %s (%zu keys); the state it replaced is in %s\n", options_.importFile.c_str(),
+                imported.prefs->Keys().size(), engine::StoreBackups::FolderOf(storePath).c_str());
+    return kExitOk;
+}
+
+int App::RunMonkey() {
+    const std::uint32_t seed = options_.seed.value_or(1);
+    options_.seed = seed;
+    Monkey monkey(seed);
+    auto clock = std::make_shared<engine::OffsetClock>(nullptr);
+    const double step = kFixedStep * double(options_.timeScale);
+    const double total = options_.monkey;
+    double game = 0;
+    std::int64_t checks = 0, restarts = 0;
+    std::int64_t peak[2] = {0, 0};  // the highest resident memory in the first and the last tenth
+    std::string fault;
+    std::string lastState;  // the store as the previous run left it
+    platform::FontLibrary fonts;
+    engine::LogCapture log;
+    const Clock::time_point begin = Clock::now();
+    auto dumpStore = [] { return engine::Prefs::Dump().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace); };
+    while (game < total && fault.empty()) {
+        if (!PrepareData()) return kExitError;
+        engine::Clock::SetSource(clock);
+        if (!lastState.empty() && dumpStore() != lastState) fault = "the reopened store differs from what the last run left";
+        {
+            EngineGuard guard{engine_};
+            engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
+            if (!LoadScene()) return kExitError;
+            while (game < total && fault.empty()) {
+                if (monkey.Step(*engine_, *this, *clock) == Monkey::Action::Restart) break;
+                engine_->Tick(float(step));
+                game += step;
+                ++frame_;
+                ++checks;
+                fault = Monkey::Check();
+                if (fault.empty() && log.CountLevel(engine::LogLevel::Error) > 0)
+                    for (const engine::LogEntry& e : log.Entries())
+                        if (e.level == engine::LogLevel::Error) fault = "an error was logged: " + e.text;
+                if (frame_ % 60 == 0) {
+                    const int tenth = int(game * 10 / total);
+                    if (tenth == 0) peak[0] = std::max(peak[0], ResidentBytes());
+                    if (tenth >= 9) peak[1] = std::max(peak[1], ResidentBytes());
+                }
+            }
+        }
+        lastState = dumpStore();
+        if (!Finish() && fault.empty()) fault = "the store could not write the game's changes";
+        engine::Clock::SetSource(nullptr);
+        if (game < total && fault.empty()) ++restarts;
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+    if (!fault.empty()) {
+        std::fprintf(stderr, "idlepark: monkey (seed %u): after %lld actions and %.1f s of game time: %s\n", seed,
+                     static_cast<long long>(monkey.actions()), game, fault.c_str());
+        return kExitError;
+    }
+    std::printf("idlepark: monkey (seed %u): %.0f s of game time in %lld frames, %.1f s; %lld actions (%.0f a second), %lld "
+                "restarts, %lld invariant checks; peak memory %.1f MB in the first tenth, %.1f MB in the last\n",
+                seed, game, static_cast<long long>(frame_), wall, static_cast<long long>(monkey.actions()),
+                double(monkey.actions()) / std::max(wall, 1e-9), static_cast<long long>(restarts), static_cast<long long>(checks),
+                double(peak[0]) / 1e6, double(peak[1]) / 1e6);
+    return kExitOk;
+}
+
+bool App::PrepareData() {
+    if (!OpenStore()) return false;
+    sdk::analytics::Analytics::SetDatabasePath(dataDir_ / sdk::analytics::Analytics::kFileName);
     engine::Resources::SetRoot(options_.assets);
     sdk::ads::AdSimulator::SetOverrides(options_.ads);  // applied when the ad manager configures the server
     if (options_.seed) engine::Random::InitState(*options_.seed);
@@ -201,7 +383,17 @@ bool App::PrepareData() {
 
 bool App::LoadScene() {
     engine::Engine::LoadResult loaded = engine_->LoadScene(options_.scene);
-    if (loaded) return true;
+    if (loaded) {
+        // The game's scene cannot run without its design tables.
+        if (engine::FindObjectOfType<SpecManager>(true)) {
+            if (const std::string table = SpecManager::MissingTable(); !table.empty()) {
+                std::fprintf(stderr, "idlepark: the design table %s is missing or has no readable row (%s.csv under %s); the game "
+                             "cannot start without it\n", table.c_str(), table.c_str(), options_.assets.c_str());
+                return false;
+            }
+        }
+        return true;
+    }
     std::fprintf(stderr, "idlepark: the scene %s did not load: %s\n", options_.scene.c_str(), loaded.error.c_str());
     return false;
 }
@@ -231,7 +423,7 @@ bool App::RunHooks() {
     return !quit_;
 }
 
-void App::Finish() {
+bool App::Finish() {
     // Behaviours may still save or play on their way out: the engine goes first, then the
     // stores it wrote to.
     engine_.reset();
@@ -246,8 +438,11 @@ void App::Finish() {
     window_ = nullptr;
     overlay_ = nullptr;
     pump_ = nullptr;
+    const bool saved = engine::Prefs::Backend().Flush();
     engine::Prefs::SetBackend(nullptr);
     sdk::analytics::Analytics::SetDatabasePath({});
+    dataLock_ = engine::DataDirectoryLock();  // the store is closed: another copy may start
+    return saved;
 }
 
 void App::PrintSummary(double gameSeconds) const {

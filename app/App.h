@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/DataDirectoryLock.h"
+
 #include "app/AppOptions.h"
 #include "app/ScenarioRunner.h"
 #include "app/SessionRecorder.h"
@@ -40,7 +42,8 @@ namespace app {
 enum ExitCode : int {
     kExitOk = 0,
     kExitError = 1,      // the scene, a script, the data folder or the preference store failed
-    kExitNoDisplay = 2,  // no window could be opened
+    kExitUsage = 2,      // the command line or a file it names was refused; nothing was changed
+    kExitNoDisplay = 3,  // no window could be opened
 };
 
 // The app is the host of the --script runner (app/ScenarioRunner.h), which runs before the
@@ -97,12 +100,21 @@ private:
     void PrintFrameStats(const WindowedRun& run) const;
     int RunHeadless();
     bool PrepareData();
+    // Prepares the data folder, takes its lock and opens the store (restored from a backup
+    // when it is damaged); false with the reason printed.
+    bool OpenStore();
+    int RunExport();
+    int RunMonkey();
+    int RunImport();
     bool LoadScene();
     bool RunHooks();
-    void Finish();
+    // False when the store still held changes it could not write.
+    bool Finish();
     void PrintSummary(double gameSeconds) const;
 
     AppOptions options_;
+    engine::DataDirectoryLock dataLock_;  // held from PrepareData until the run ends
+    std::filesystem::path dataDir_;
     std::vector<FrameHook> hooks_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScenarioRunner> script_;

@@ -26,7 +26,13 @@ struct AppOptions {
     std::filesystem::path record;                  // empty: none; else the session is written there as a script
     std::string ads;                               // overrides of the ad simulator ("fill=0.5,load=2")
     bool summary = true;                           // headless: the summary line at the end
+    double monkey = 0;                             // > 0: the monkey plays that much game time (headless)
+    std::filesystem::path exportFile;              // --export: write the saved state there, then exit
+    std::filesystem::path importFile;              // --import: replace the saved state with it, then exit
 };
+
+// The longest headless run --seconds asks for: a year of game time.
+inline constexpr double kMaxHeadlessSeconds = 365.0 * 24 * 3600;
 
 // The frame a screenshot is taken at when --frames is not given.
 inline constexpr int kDefaultScreenshotFrames = 10;

@@ -15,7 +15,13 @@ int main(int argc, char** argv) {
     CLI::App cli{"idlepark: an idle animal-park game"};
     app::AppOptions options;
     app::AddAppOptions(cli, options);
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here too, with status 0; every refused command line with 2.
+        const int printed = cli.exit(e);
+        return printed == 0 ? 0 : app::kExitUsage;
+    }
     if (platform::FramesDrivenByBrowser()) {
         // The browser runs the frames after main has returned: the app stays for them.
         auto* game = new app::App(std::move(options));

@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,10 @@ std::map<std::string, json> ReadRuns(int argc, char** argv) {
     std::map<std::string, json> runs;
     for (int i = 1; i < argc; ++i) {
         std::ifstream in(argv[i]);
-        json file = json::parse(in, nullptr, false);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // A counter's variation over zero values prints as NaN, which JSON has no word for.
+        static const std::regex notANumber(R"(:\s*-?(nan|inf|infinity)\b)", std::regex::icase);
+        json file = json::parse(std::regex_replace(text, notANumber, ": null"), nullptr, false);
         if (file.is_discarded() || !file.contains("benchmarks")) {
             std::fprintf(stderr, "bench_table: %s is not a benchmark result; skipped\n", argv[i]);
             continue;

@@ -14,7 +14,7 @@ namespace platform {
 std::filesystem::path FontLibrary::FindFontDirectory() {
     std::vector<std::filesystem::path> candidates;
     if (const char* dir = std::getenv("IDLEPARK_FONT_DIR"); dir && *dir) candidates.emplace_back(dir);
-    candidates.emplace_back("/usr/share/fonts/truetype/dejavu");
+    candidates.emplace_back(kSystemFontDirectory);
     std::error_code ec;
     for (const auto& dir : candidates)
         if (std::filesystem::is_regular_file(dir / "DejaVuSans.ttf", ec)) return dir;
@@ -34,10 +34,22 @@ FontLibrary::FontLibrary() {
         engine::Debug::LogError("fonts: DejaVuSans.ttf not found (install fonts-dejavu-core or set IDLEPARK_FONT_DIR); text is not drawn");
         return;
     }
+    std::error_code ec;
+    auto opens = [](const std::filesystem::path& file) { return FontFace::Open(file.string(), 16) != nullptr; };
+    if (!opens(dir / "DejaVuSans.ttf")) {
+        const std::filesystem::path system = kSystemFontDirectory;
+        const std::string why = TTF_GetError();
+        if (dir == system || !opens(system / "DejaVuSans.ttf")) {
+            engine::Debug::LogErrorFormat("fonts: {} cannot be opened ({}); text is not drawn", (dir / "DejaVuSans.ttf").string(), why);
+            return;
+        }
+        engine::Debug::LogWarningFormat("fonts: {} cannot be opened ({}); using the system's DejaVu Sans in {}",
+                                        (dir / "DejaVuSans.ttf").string(), why, system.string());
+        dir = system;
+    }
     regular_ = dir / "DejaVuSans.ttf";
     bold_ = dir / "DejaVuSans-Bold.ttf";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(bold_, ec)) bold_ = regular_;
+    if (!std::filesystem::is_regular_file(bold_, ec) || !opens(bold_)) bold_ = regular_;
     available_ = true;
 }
 

@@ -20,8 +20,12 @@ public:
     // $IDLEPARK_FONT_DIR, then /usr/share/fonts/truetype/dejavu.
     static std::filesystem::path FindFontDirectory();
 
-    // Starts SDL_ttf and finds the font files. Without them, text is measured by the
-    // engine's estimate and not drawn; one error line says so.
+    // The system's copy, which a font folder that cannot be opened falls back to.
+    static constexpr const char* kSystemFontDirectory = "/usr/share/fonts/truetype/dejavu";
+
+    // Starts SDL_ttf and finds the font files; the chosen regular face must open, or the
+    // system's copy is used with a warning. Without any, text is measured by the engine's
+    // estimate and not drawn; one error line says so.
     FontLibrary();
     ~FontLibrary() override;
     FontLibrary(const FontLibrary&) = delete;

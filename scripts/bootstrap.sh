@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need.
 # Silent when everything is present; runs apt-get update only when it must install.
+#   --clang  only clang 14 (`make asan-clang`)
+#   --fuzz   only clang 14 and libFuzzer (`make fuzz`)
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +14,13 @@ PACKAGES=(
   libplplot-dev plplot-driver-cairo
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )
+for option in "$@"; do
+  case "$option" in
+    --clang) PACKAGES=(clang-14) ;;
+    --fuzz) PACKAGES=(clang-14 libfuzzer-14-dev) ;;
+    *) echo "bootstrap: unknown option $option (--clang, --fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -28,7 +29,11 @@ OffsetClock::OffsetClock(std::shared_ptr<ClockSource> base)
     : base_(base ? std::move(base) : std::make_shared<SystemClock>()) {}
 
 void OffsetClock::Advance(double seconds) {
-    if (std::isfinite(seconds)) offsetMicros_ += std::int64_t(std::llround(seconds * 1e6));
+    if (!std::isfinite(seconds)) return;
+    // In doubles first: a step of any size cannot overflow the offset or turn it around.
+    const double limit = kMaxOffsetSeconds * 1e6;
+    const double offset = std::clamp(double(offsetMicros_) + seconds * 1e6, -limit, limit);
+    offsetMicros_ = std::int64_t(std::llround(offset));
 }
 
 DateTime Clock::UtcNow() { return DateTime::FromUnixMicros(Source().UtcUnixMicros()); }

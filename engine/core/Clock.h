@@ -44,7 +44,10 @@ public:
     explicit OffsetClock(std::shared_ptr<ClockSource> base);
     std::int64_t UtcUnixMicros() const override { return base_->UtcUnixMicros() + offsetMicros_; }
     int LocalOffsetSeconds(std::int64_t utcUnixMicros) const override { return base_->LocalOffsetSeconds(utcUnixMicros); }
-    // Moves the clock by `seconds`, back when negative (values that are not finite are ignored).
+    // The furthest the clock moves from its base, either way: a hundred years.
+    static constexpr double kMaxOffsetSeconds = 100.0 * 365.25 * 86400;
+    // Moves the clock by `seconds`, forwards or (negative) backwards. The offset stays within
+    // kMaxOffsetSeconds of the base; a NaN or infinite step is ignored.
     void Advance(double seconds);
     double offsetSeconds() const { return double(offsetMicros_) / 1e6; }
 

@@ -18,7 +18,7 @@ namespace {
 Json ParseDocument(const std::string& text) {
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double (out_of_range)
         throw SetupError(std::string("not valid JSON: ") + e.what());
     }
 }
@@ -28,7 +28,16 @@ class DocumentBuilder final : public LoadContext {
 public:
     explicit DocumentBuilder(std::string file) : file_(std::move(file)) {}
 
+    // Deeper trees are refused: building, copying and destroying objects recurse per level.
+    static constexpr int kMaxDepth = 256;
+
     std::unique_ptr<GameObject> BuildNode(const Json& node, const std::string& parentPath, bool parentIsRect) {
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(++d) {}
+            ~Level() { --depth; }
+        } level(depth_);
+        if (depth_ > kMaxDepth) Fail(parentPath, "children", "objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
         if (!node.is_object()) Fail(parentPath, "", "expected an object node");
         std::string name = "GameObject";
         if (auto it = node.find("name"); it != node.end()) {
@@ -61,10 +70,14 @@ public:
                 if (!v.is_boolean()) Fail(path, "active", "expected a boolean");
                 go->SetActive(v.get<bool>());
             } else if (key == "layer") {
-                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) Fail(path, "layer", "expected an integer 0..31");
+                // Compared as 64-bit: a value beyond int must not wrap into the range.
+                if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 31 ||
+                    (v.is_number_unsigned() && v.get<std::uint64_t>() > 31))
+                    Fail(path, "layer", "expected an integer 0..31");
                 go->layer = v.get<int>();
             } else if (key == "hideFlags") {
-                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > int(HideFlags_HideAndDontSave))
+                if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > int(HideFlags_HideAndDontSave) ||
+                    (v.is_number_unsigned() && v.get<std::uint64_t>() > 3))
                     Fail(path, "hideFlags", "expected an integer 0..3");
                 go->hideFlags = v.get<unsigned>();
             } else if (key == "tag") {
@@ -135,6 +148,7 @@ public:
     }
 
 private:
+    int depth_ = 0;
     void LoadFields(Component& c, const Json& v, const std::string& path, const std::string& label) {
         const TypeInfo* info = c.GetTypeInfo();
         if (!v.is_object()) Fail(path, label, "expected an object");

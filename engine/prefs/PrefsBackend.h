@@ -27,6 +27,8 @@ public:
     virtual bool Flush() = 0;
     // Every key, sorted by byte value.
     virtual std::vector<std::string> Keys() const = 0;
+    // True while changes wait in memory because the last write failed (a full disk).
+    virtual bool WritesFailing() const { return false; }
 
     std::optional<PrefsKind> KindOf(std::string_view key) const {
         std::optional<PrefsValue> v = Get(key);

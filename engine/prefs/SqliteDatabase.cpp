@@ -228,6 +228,36 @@ std::optional<fs::path> SqliteDatabase::MoveAside(const fs::path& path, std::str
     return target;
 }
 
+bool SqliteDatabase::CopyTo(const fs::path& file, std::string& error) const {
+    std::error_code ec;
+    fs::remove(file, ec);
+    Connection dst;
+    int rc = sqlite3_open_v2(file.c_str(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(dst.db, "main", db_, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(dst.db);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finish = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finish : rc;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        error = fmt::format("copying {} to {}: {}", path_.string(), file.string(), dst.db ? Describe(dst.db) : sqlite3_errstr(rc));
+        return false;
+    }
+    sqlite3_close_v2(dst.Release());
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        error = fmt::format("syncing {}: {}", file.string(), std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
 
 std::string SqliteDatabase::ErrorMessage() const { return sqlite3_errmsg(db_); }

@@ -38,6 +38,9 @@ public:
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     sqlite3* Handle() const { return db_; }
+    // Writes a consistent copy of the committed database to `file` (SQLite's online backup,
+    // so never a write half done), synced to disk before it returns. `file` is replaced.
+    bool CopyTo(const std::filesystem::path& file, std::string& error) const;
     const std::filesystem::path& Path() const { return path_; }
     // The connection's last error text, e.g. "database or disk is full".
     std::string ErrorMessage() const;

@@ -44,8 +44,11 @@ public:
     void DeleteAll() override;
     bool Flush() override;
     std::vector<std::string> Keys() const override;
+    bool WritesFailing() const override { return failedSinceLastCommit_; }
 
     const std::filesystem::path& Path() const { return db_->Path(); }
+    // A copy of what is committed, synced to disk (StoreBackups).
+    bool CopyTo(const std::filesystem::path& file, std::string& error) const { return db_->CopyTo(file, error); }
     // Keys whose last change has not reached the file yet (a DeleteAll counts as one).
     std::size_t PendingCount() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
 

@@ -6,7 +6,7 @@ std::optional<RecordJson::Json> RecordJson::ParseObject(std::string_view text, s
     Json value;
     try {
         value = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double (out_of_range)
         Fail(error, fmt::format("not JSON ({})", e.what()));
         return std::nullopt;
     }

@@ -52,6 +52,13 @@ void SpecManager::LoadTables() {
     _groundDic = KeyRows(kGroundTable, "Rno", _groundData, [](const GroundInfo& r) { return r.Rno; });
 }
 
+std::string SpecManager::MissingTable() {
+    if (_characterSpec.empty()) return std::string(kCharacterTable);
+    if (_shopData.empty()) return std::string(kShopTable);
+    if (_groundData.empty()) return std::string(kGroundTable);
+    return {};
+}
+
 namespace {
 template <class R>
 std::shared_ptr<const R> Lookup(const std::map<int, std::shared_ptr<const R>>& map, int key) {

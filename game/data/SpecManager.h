@@ -9,6 +9,7 @@
 //   for (const auto& s : SpecManager::_characterSpec) total += s->NomalProd;
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/DontMonoSingleton.h"
@@ -34,6 +35,9 @@ public:
     // With a duplicate key the first row keeps the key (an error is logged); the later row stays
     // in the list.
     static void LoadTables();
+    // The resource path of the first table the game needs that holds no rows (missing, or
+    // none of its rows could be read); empty when all three loaded.
+    static std::string MissingTable();
 
     static std::shared_ptr<const CharacterSpec> GetHeroSpec(int Index);              // by Index
     static const std::vector<std::shared_ptr<const CharacterSpec>>& GetCharacterList();

@@ -2,6 +2,10 @@
 
 #include "data/RecordJson.h"
 
+#include <utility>
+
+#include <fmt/format.h>
+
 nlohmann::ordered_json StageInfoData::ToJsonValue() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["idx"] = idx;
@@ -19,6 +23,12 @@ std::optional<StageInfoData> StageInfoData::FromJsonValue(const nlohmann::ordere
         !RecordJson::ReadInt(value, "glevel", r.glevel, error) ||
         !RecordJson::ReadInt(value, "clevel", r.clevel, error))
         return std::nullopt;
+    for (auto [name, level] : {std::pair{"glevel", r.glevel}, std::pair{"clevel", r.clevel}}) {
+        if (level < 0 || level > kMaxLevel) {
+            if (error) *error = fmt::format("\"{}\" {} is outside 0 to {}", name, level, kMaxLevel);
+            return std::nullopt;
+        }
+    }
     return r;
 }
 

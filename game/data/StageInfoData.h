@@ -12,6 +12,11 @@ public:
     int glevel = 0;  // ground level; 0 while the stage is not built
     int clevel = 1;  // animal level, at least 1
 
+    // The highest ground or animal level. Prices, income and the ground-tap sum multiply
+    // levels by table values of up to a few thousand; below this bound none of them leaves
+    // 32 bits. A saved level outside 0 to kMaxLevel makes the record unreadable.
+    static constexpr int kMaxLevel = 100000;
+
     std::string SaveToString() const;
     nlohmann::ordered_json ToJsonValue() const;
     // Nothing, with `error` saying why, for a text that cannot be read as the record.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <variant>
 
 #include "core/IconPool.h"
 #include "data/SpecManager.h"
@@ -51,10 +52,21 @@ void ZuData::Awake() {
 
 template <class Record>
 std::optional<Record> ZuData::ReadRecord(const char* key) {
-    std::string text = Prefs::GetString(key, "");
-    if (text.empty()) return std::nullopt;
+    const std::optional<engine::PrefsValue> stored = Prefs::Backend().Get(key);
+    if (!stored) return std::nullopt;
+    std::string text;
     std::string error;
-    std::optional<Record> rec = Record::FromJson(text, &error);
+    std::optional<Record> rec;
+    if (const std::string* saved = std::get_if<std::string>(&*stored)) {
+        if (saved->empty()) return std::nullopt;
+        text = *saved;
+        rec = Record::FromJson(text, &error);
+    } else {
+        // A number under a record's key: kept aside as its text, or the next save would
+        // overwrite it without a copy.
+        text = std::visit([](const auto& v) { return fmt::format("{}", v); }, *stored);
+        error = "a number is stored where the record's text belongs";
+    }
     if (!rec) {
         std::string aside = std::string(key) + ".corrupt";
         Debug::LogError(fmt::format("Saved \"{}\" cannot be read ({}); kept as \"{}\" and started from the default", key,
@@ -180,6 +192,9 @@ void ZuData::SaveStageData(int idx, int glevel, int clevel) {
         if (glevel == 0) glevel = stored.glevel;
         if (clevel == 0) clevel = stored.clevel;
     }
+    // Never store a level the next start could not read back.
+    glevel = std::clamp(glevel, 0, StageInfoData::kMaxLevel);
+    clevel = std::clamp(clevel, 0, StageInfoData::kMaxLevel);
     stageData.SetStageData(idx, glevel, clevel);
     Prefs::SetString("StageData", stageData.SaveToString());
 }

@@ -206,6 +206,7 @@ void ZuUi::OnClickUpgrade() {
         return;
     }
     const int clevel = stage->clevel;
+    if (clevel >= StageInfoData::kMaxLevel) return;  // the highest level: nothing more to buy
     if (!data->SaveHeart(-UpgradePrice(clevel, g->CUpgrade))) return;
     data->SaveStageData(s, 0, clevel + 1);
     SettingUpgrade();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/text/NumberFormat.h"
@@ -123,7 +124,14 @@ BigNumber::BigNumber(std::string_view v) {
         return;
     }
     num = *parsed;
-    MakeSuffix();
+    try {
+        MakeSuffix();
+    } catch (const std::overflow_error&) {
+        // A negative mantissa with a large suffix: below what the decimal holds.
+        engine::Debug::LogErrorFormat("BigNumber: \"{}\" is beyond the range of a number; zero is used", original);
+        num = 0;
+        suffixIdx = 0;
+    }
 }
 
 BigNumber BigNumber::LongStringToBigNumber(std::string_view str) {

@@ -169,10 +169,12 @@ public:
     static void CompressFile(const std::filesystem::path& sDir, const std::string& sRelativePath, gzFile_s* zipStream);
     // Writes every entry of the archive under `sDir`, creating directories as needed and
     // overwriting files. An entry named by an absolute path, with ".." parts that lead outside
-    // `sDir`, or through a symbolic link that does, is skipped with a warning. A damaged
-    // archive (not gzip, cut short, negative lengths, lengths past the end of the stream)
-    // throws std::runtime_error naming the entry; entries before it stay written, and no
-    // partial file is left.
+    // `sDir`, or through a symbolic link that does, is skipped with a warning; its whole path is
+    // checked before any folder is made. Files are written to a temporary name created
+    // exclusively, never through a link, then renamed into place. A damaged archive (not gzip,
+    // cut short anywhere, negative lengths, a name over 4096 characters, lengths past the end
+    // of the stream) throws std::runtime_error naming the entry; entries before it stay
+    // written, and no partial file is left.
     static void DecompressToDirectory(const std::filesystem::path& sCompressedFile, const std::filesystem::path& sDir);
     // Reads one entry; false at the end of the archive.
     static bool DecompressFile(const std::filesystem::path& sDir, gzFile_s* zipStream);

@@ -1,5 +1,10 @@
 // The directory archive: one gzip stream of length-prefixed entries (see Utils.h).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <array>
 #include <fstream>
 #include <limits>
@@ -19,6 +24,8 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::int64_t kMaxLength = std::numeric_limits<std::int32_t>::max();
+// The longest entry name read, in UTF-16 units: a path the file system could hold (PATH_MAX).
+constexpr std::int32_t kMaxNameUnits = 4096;
 
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -167,6 +174,33 @@ std::string RefusalOf(const std::string& name) {
     return {};
 }
 
+// Why the folders of `relative` (normal, inside) may not be used under `dir`, or empty: a part
+// that exists must be a real folder, or a link that resolves to one inside `dir`.
+std::string RefusalOfExistingPath(const fs::path& dir, const fs::path& relative) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::absolute(dir), ec);
+    fs::path at = dir;
+    for (const fs::path& part : relative.parent_path()) {
+        at /= part;
+        const fs::file_status st = fs::symlink_status(at, ec);
+        if (ec || st.type() == fs::file_type::not_found) return {};  // the rest is made fresh
+        if (st.type() == fs::file_type::symlink) {
+            const fs::path resolved = fs::weakly_canonical(fs::absolute(at), ec);
+            if (ec || !IsInside(root, resolved)) return "leads outside the target directory through a symbolic link";
+            if (!fs::is_directory(resolved, ec)) return "goes through a file where a folder belongs";
+        } else if (st.type() != fs::file_type::directory) {
+            return "goes through a file where a folder belongs";
+        }
+    }
+    return {};
+}
+
+// Creates `path` for writing only if nothing is there, never through a link.
+int CreateExclusive(const fs::path& path) {
+    ::unlink(path.c_str());  // a leftover or a planted link: the name itself goes, not its target
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
 void SkipBytes(gzFile zip, std::int64_t count, const std::string& entry) {
     std::array<char, kChunk> buf;
     while (count > 0) {
@@ -247,7 +281,11 @@ void Utils::DecompressToDirectory(const fs::path& sCompressedFile, const fs::pat
     if (!zip.get())
         Fail(fmt::format("opening {}: {}", sCompressedFile.string(), std::error_code(errno, std::generic_category()).message()));
     if (gzdirect(zip.get())) Fail(fmt::format("reading {}: not a gzip stream", sCompressedFile.string()));
-    while (DecompressFile(sDir, zip.get())) {
+    try {
+        while (DecompressFile(sDir, zip.get())) {
+        }
+    } catch (const std::bad_alloc&) {
+        Fail(fmt::format("reading {}: an entry is too large to hold in memory", sCompressedFile.string()));
     }
 }
 
@@ -256,9 +294,13 @@ bool Utils::DecompressFile(const fs::path& sDir, gzFile_s* zipStream) {
     const std::string where = fmt::format("archive entry at byte {}", offset);
 
     unsigned char lenBytes[4];
-    if (ReadUpTo(zipStream, lenBytes, 4, where) < 4) return false;
+    const std::size_t got = ReadUpTo(zipStream, lenBytes, 4, where);
+    if (got == 0) return false;  // the end of the archive, between entries
+    if (got < 4) Fail(fmt::format("{}: the archive is cut short inside the name length", where));
     const std::int32_t nameLength = ReadInt32(lenBytes);
     if (nameLength < 0) Fail(fmt::format("{}: the name length {} is negative", where, nameLength));
+    if (nameLength > kMaxNameUnits)
+        Fail(fmt::format("{}: the name length {} is over the longest path ({} characters)", where, nameLength, kMaxNameUnits));
 
     // Read the name in chunks so a false length cannot make us allocate more than the stream holds.
     std::u16string name16;
@@ -282,13 +324,14 @@ bool Utils::DecompressFile(const fs::path& sDir, gzFile_s* zipStream) {
     fs::path target;
     if (refusal.empty()) {
         target = sDir / fs::path(name).lexically_normal();
+        // Checked whole before anything is created: a symbolic link already under sDir must
+        // not carry the file, or the folders made for it, elsewhere.
+        refusal = RefusalOfExistingPath(sDir, fs::path(name).lexically_normal());
+    }
+    if (refusal.empty()) {
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         if (ec) Fail(fmt::format("{}: creating {}: {}", entry, target.parent_path().string(), ec.message()));
-        // A symbolic link already under sDir must not carry the file elsewhere.
-        const fs::path root = fs::weakly_canonical(fs::absolute(sDir));
-        const fs::path parent = fs::weakly_canonical(fs::absolute(target.parent_path()));
-        if (!IsInside(root, parent)) refusal = "leads outside the target directory through a symbolic link";
     }
     if (!refusal.empty()) {
         engine::Debug::LogWarning(fmt::format("{} {}; skipped", entry, refusal));
@@ -296,10 +339,18 @@ bool Utils::DecompressFile(const fs::path& sDir, gzFile_s* zipStream) {
         return true;
     }
 
+    const int fd = CreateExclusive(TempPathBeside(target));
+    if (fd < 0)
+        Fail(fmt::format("{}: cannot create {}: {}", entry, TempPathBeside(target).string(),
+                         std::error_code(errno, std::generic_category()).message()));
     TempFile temp(TempPathBeside(target));
     {
-        std::ofstream out(temp.path(), std::ios::binary | std::ios::trunc);
-        if (!out) Fail(fmt::format("{}: cannot create {}", entry, temp.path().string()));
+        struct CloseOnExit {
+            int fd;
+            ~CloseOnExit() {
+                if (fd >= 0) ::close(fd);
+            }
+        } file{fd};
         std::int64_t remaining = dataLength;
         while (remaining > 0) {
             const std::size_t step = std::size_t(std::min<std::int64_t>(remaining, std::int64_t(buf.size())));
@@ -307,12 +358,17 @@ bool Utils::DecompressFile(const fs::path& sDir, gzFile_s* zipStream) {
             if (got != step)
                 Fail(fmt::format("{}: the data run past the end of the stream ({} of {} bytes)", entry,
                                  dataLength - remaining + std::int64_t(got), dataLength));
-            if (!out.write(reinterpret_cast<const char*>(buf.data()), std::streamsize(step)))
-                Fail(fmt::format("{}: writing {} failed", entry, target.string()));
+            for (std::size_t done = 0; done < step;) {
+                const ssize_t n = ::write(fd, buf.data() + done, step - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) Fail(fmt::format("{}: writing {} failed", entry, target.string()));
+                done += std::size_t(n);
+            }
             remaining -= std::int64_t(step);
         }
-        out.close();
-        if (!out) Fail(fmt::format("{}: writing {} failed", entry, target.string()));
+        const int closed = ::close(file.fd);
+        file.fd = -1;
+        if (closed != 0) Fail(fmt::format("{}: writing {} failed", entry, target.string()));
     }
     temp.MoveTo(target);
     return true;

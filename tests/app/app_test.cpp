@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/core/DataDirectoryLock.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDirectory.h"
 
@@ -66,11 +67,11 @@ TEST_F(AppTest, ASceneThatDoesNotLoadExitsWithOne) {
     }
 }
 
-TEST_F(AppTest, WithoutADisplayOneLineSuggestsHeadlessAndTheStatusIsTwo) {
+TEST_F(AppTest, WithoutADisplayOneLineSuggestsHeadlessAndTheStatusIsThree) {
     ChildProcessOptions noDisplay;
     noDisplay.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     testsupport::ChildProcessResult r = Run({"--scene", "scenes/Tiny"}, noDisplay);
-    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line, nothing from the libraries probing: " << r.err;
     EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
@@ -83,11 +84,17 @@ TEST_F(AppTest, RejectsContradictoryOrBadOptions) {
                                           {"--frames", "0", "--headless"},
                                           {"--headless", "--time-scale", "0"},
                                           {"--headless", "--time-scale", "21"},
+                                          {"--headless", "--time-scale", "nan"},
+                                          {"--headless", "--seconds", "nan"},
+                                          {"--headless", "--seconds", "inf"},
+                                          {"--headless", "--seconds", "1e308"},
                                           {"--no-such-option"}}) {
         testsupport::ChildProcessResult r = Run(args);
-        EXPECT_NE(r.exitCode, 0) << args[0];
-        EXPECT_NE(r.exitCode, 2) << "not mistaken for a missing display";
+        EXPECT_EQ(r.exitCode, 2) << args[1] << " " << (args.size() > 2 ? args[2] : "") << ": " << r.err;
     }
+    testsupport::ChildProcessResult emptyDataDir = RunChildProcess(
+        {IDLEPARK_APP_PATH, "--headless", "--data-dir", "", "--assets", (dir / "assets").string(), "--scene", "scenes/Tiny"});
+    EXPECT_EQ(emptyDataDir.exitCode, 2) << "an empty --data-dir is not the default folder: " << emptyDataDir.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 
@@ -98,6 +105,35 @@ TEST_F(AppTest, AnUnusableDataFolderStopsTheRun) {
                          (dir / "assets").string(), "--scene", "scenes/Tiny"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("blocker"), std::string::npos) << r.err;
+}
+
+TEST_F(AppTest, WithoutADesignTableTheGameRefusesToStartNamingIt) {
+    WriteScene("Specs", R"({"name": "Specs", "objects": [{"name": "SpecManager", "components": [{"type": "SpecManager"}]}]})");
+    std::filesystem::create_directories(dir / "assets" / "LocalSpec");
+    for (const char* table : {"CharacterData", "GroundInfo"})
+        std::filesystem::copy_file(std::filesystem::path(IDLEPARK_TEST_ASSETS) / "LocalSpec" / (std::string(table) + ".csv"),
+                                   dir / "assets" / "LocalSpec" / (std::string(table) + ".csv"));
+    testsupport::ChildProcessResult r = Run({"--headless", "--scene", "scenes/Specs", "--frames", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("the design table LocalSpec/Shop is missing"), std::string::npos) << r.err;
+
+    std::filesystem::copy_file(std::filesystem::path(IDLEPARK_TEST_ASSETS) / "LocalSpec" / "Shop.csv",
+                               dir / "assets" / "LocalSpec" / "Shop.csv");
+    EXPECT_EQ(Run({"--headless", "--scene", "scenes/Specs", "--frames", "1"}).exitCode, 0);
+}
+
+TEST_F(AppTest, ASecondCopyOnTheSameDataFolderIsRefused) {
+    std::filesystem::create_directories(dir / "data");
+    engine::DataDirectoryLock::Result first = engine::DataDirectoryLock::Acquire(dir / "data");
+    ASSERT_TRUE(first) << first.error;
+    testsupport::ChildProcessResult refused = Run({"--headless", "--scene", "scenes/Tiny", "--frames", "1"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("already running on the data folder"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.sqlite3")) << "the store is not even opened";
+
+    first = {};  // the first copy ends
+    testsupport::ChildProcessResult next = Run({"--headless", "--scene", "scenes/Tiny", "--frames", "1"});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
 }  // namespace

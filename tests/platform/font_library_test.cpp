@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/Log.h"
 #include "platform/FontFace.h"
 #include "platform/FontLibrary.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
@@ -54,6 +59,28 @@ TEST_F(FontLibraryTest, GlyphsAreWhiteCoverage) {
     SDL_FreeSurface(glyph);
     EXPECT_EQ(face->RenderGlyph(U' ', offset), nullptr) << "nothing to draw for a space";
     EXPECT_GT(face->Advance(U' '), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontLibraryFallback, ABrokenFontFolderFallsBackToTheSystemsDejaVuWithAWarning) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(platform::FontLibrary::kSystemFontDirectory) / "DejaVuSans.ttf"))
+        GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    testsupport::TempDirectory dir;
+    std::ofstream(dir / "DejaVuSans.ttf") << "not a font";
+    ::setenv("IDLEPARK_FONT_DIR", dir.path().c_str(), 1);
+    engine::LogCapture log;
+    {
+        platform::FontLibrary fonts;
+        EXPECT_TRUE(fonts.available());
+        EXPECT_NE(fonts.Face(20, false), nullptr) << "text is still drawn";
+        EXPECT_GT(fonts.Measure("idlepark", 20, false).x, 0);
+    }
+    ::unsetenv("IDLEPARK_FONT_DIR");
+    EXPECT_EQ(log.CountContaining(engine::LogLevel::Warning, "using the system's DejaVu Sans"), 1);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -81,6 +81,36 @@ TEST(SetupDataText, InvalidJsonNamesTheFile) {
     EXPECT_EQ(log.Entries()[0].text.rfind("Broken.json: not valid JSON", 0), 0u);
 }
 
+// Valid JSON holding what no field can take, and trees too deep to build, fail as a bad file does.
+TEST(SetupDataText, ValuesBeyondAFieldsRangeAndDeepTreesFailWithOneLine) {
+    Engine engine;
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += R"({"name":"N","children":[)";
+    deep += "{}";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    struct Case {
+        std::string doc;
+        const char* starts;  // the error line's start
+        const char* names;   // and what it must name
+    };
+    const Case cases[] = {
+        {R"({"objects":[{"name":"A","components":[{"type":"Tuned","count":1e30}]}]})", "Broken.json: A: Tuned.count", "count"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Tuned","count":-9223372036854775809}]}]})", "Broken.json: A: Tuned.count",
+         "count"},
+        {R"({"objects":[{"name":"A","layer":4294967296}]})", "Broken.json: A: layer", "layer"},
+        {R"({"objects":[{"name":"A","hideFlags":18446744073709551615}]})", "Broken.json: A: hideFlags", "hideFlags"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Tuned","count":1e999}]}]})", "Broken.json: not valid JSON", "1e999"},
+        {R"({"objects":[)" + deep + "]}", "Broken.json: N/N/N", "nested more than 256 levels deep"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(SceneLoader::ParseSceneDocument(c.doc, "Broken.json")) << c.doc.substr(0, 80);
+        ASSERT_EQ(log.CountLevel(LogLevel::Error), 1) << c.doc.substr(0, 80);
+        EXPECT_EQ(log.Entries()[0].text.rfind(c.starts, 0), 0u) << log.Entries()[0].text.substr(0, 200);
+        EXPECT_NE(log.Entries()[0].text.find(c.names), std::string::npos) << log.Entries()[0].text.substr(0, 200);
+    }
+}
+
 TEST(SetupDataText, FieldsLoadAndDumpRoundTrips) {
     Engine engine;
     auto scene = SceneLoader::ParseSceneDocument(R"({"objects":[{"name":"A","layer":3,"tag":"Player","hideFlags":2,

@@ -5,7 +5,9 @@
 // The child alternates two writes, each its own transaction: the counter c under
 // "counter", then a record text carrying c under "record". After write number j the
 // file holds c = ceil(j/2) and a record of floor(j/2), so j = c + record, and the child
-// reports j through a pipe each time a write returns.
+// reports j through a pipe each time a write returns. Every eighth write is followed by a
+// backup of the store (StoreBackups), so kills land inside backup writes too: every backup
+// left must open cleanly and hold an intact record.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,6 +27,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/StoreBackups.h"
 
 namespace engine {
 namespace {
@@ -69,6 +72,8 @@ bool ReadStored(PrefsBackend& prefs, Stored& out) {
         else prefs.Set("record", RecordText(++s.record));
         const std::int64_t j = s.counter + s.record;
         if (::write(reportFd, &j, sizeof j) != sizeof j) _exit(4);
+        std::string error;
+        if (j % 8 == 0 && !StoreBackups::Write(prefs, error)) _exit(5);
     }
 }
 
@@ -148,6 +153,19 @@ TEST(PrefsCrash, KilledWriterLeavesExactlyTheReturnedWrites) {
             << "the store holds " << held << " writes; " << lastReported << " had returned";
         if (held > verified) ++roundsWithProgress;
         verified = held;
+
+        for (const fs::path& backup : StoreBackups::List(file)) {
+            SCOPED_TRACE(backup.string());
+            const fs::path copy = dir / "backup-check.sqlite3";
+            fs::copy_file(backup, copy, fs::copy_options::overwrite_existing);
+            SqlitePrefs::OpenResult opened = SqlitePrefs::Open(copy);
+            ASSERT_TRUE(opened) << opened.error;
+            EXPECT_TRUE(opened.movedAside.empty()) << "a torn backup";
+            Stored b;
+            EXPECT_TRUE(ReadStored(*opened.prefs, b));
+            opened.prefs.reset();
+            for (const char* side : {"", "-wal", "-shm"}) fs::remove(copy.string() + side);
+        }
     }
     EXPECT_GT(roundsWithProgress, kRounds / 2) << "most rounds should get some writes done before the kill";
     for (const auto& e : fs::directory_iterator(dir))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 
 #include "data/SpecManager.h"
@@ -213,6 +214,43 @@ TEST_F(StoreTest, UnreadableRecordIsKeptAsideAndTheDefaultUsed) {
     EXPECT_EQ(d.stageList[7].glevel, 0);
     EXPECT_EQ(log.CountContaining(engine::LogLevel::Warning, "\"LastOrca\""), 1);
     EXPECT_EQ(d.lastRecvOrcaDateTime, engine::Clock::Now().AddDays(-1));
+}
+
+TEST_F(StoreTest, ValuesTheRecordsCannotTakeAreKeptAsideLikeAnyUnreadableText) {
+    struct Case {
+        const char* key;
+        std::function<void()> store;
+        const char* keptAside;
+    };
+    const Case cases[] = {
+        {"UserData", [] { Prefs::SetInt("UserData", 7200); }, "7200"},
+        {"StageData", [] { Prefs::SetString("StageData", R"({"mainInfo":[{"idx":0,"glevel":1,"clevel":2147483647}]})"); },
+         R"({"mainInfo":[{"idx":0,"glevel":1,"clevel":2147483647}]})"},
+        {"StageData", [] { Prefs::SetString("StageData", R"({"mainInfo":[{"idx":0,"glevel":-1,"clevel":1}]})"); },
+         R"({"mainInfo":[{"idx":0,"glevel":-1,"clevel":1}]})"},
+        {"CharacterData", [] { Prefs::SetFloat("CharacterData", 1.5f); }, "1.5"},
+        {"UserData", [] { Prefs::SetString("UserData", R"({"gold":1e999})"); }, R"({"gold":1e999})"},  // beyond a double
+    };
+    for (const Case& c : cases) {
+        Prefs::SetBackend(std::make_unique<engine::MemoryPrefs>());
+        c.store();
+        engine::LogCapture log;
+        ZuData& d = MakeStore();
+        EXPECT_EQ(Prefs::GetString(std::string(c.key) + ".corrupt"), c.keptAside) << c.key;
+        EXPECT_EQ(log.CountContaining(engine::LogLevel::Error, std::string("\"") + c.key + "\""), 1) << c.key;
+        ASSERT_EQ(d.stageList.size(), 8u);
+        for (const StageInfoData& stage : d.stageList) EXPECT_LE(stage.clevel, StageInfoData::kMaxLevel);
+        engine::Destroy(d.gameObject());
+        engine.Tick(0.0f);
+    }
+}
+
+TEST_F(StoreTest, StageLevelsAreStoredWithinTheRangeTheStoreReadsBack) {
+    ZuData& d = MakeStore();
+    d.SaveStageData(0, StageInfoData::kMaxLevel + 5, INT_MAX);
+    EXPECT_EQ(d.stageList[0].glevel, StageInfoData::kMaxLevel);
+    EXPECT_EQ(d.stageList[0].clevel, StageInfoData::kMaxLevel);
+    EXPECT_TRUE(MainStageInfo::FromJson(Prefs::GetString("StageData")).has_value());
 }
 
 TEST_F(StoreTest, SwitchesDatesAndThePenguinFlag) {

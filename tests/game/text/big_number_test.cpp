@@ -94,7 +94,9 @@ TEST(BigNumber, ParsesWhatToStringForSaveWrites) {
     engine::LogCapture log;
     ExpectHeld(BigNumber(std::string_view("abc")), "0", 0);
     ExpectHeld(BigNumber(std::string_view("")), "0", 0);
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
+    // A negative mantissa whose suffix takes it below the decimal range: zero, not a throw.
+    ExpectHeld(BigNumber(std::string_view("-79dz")), "0", 0);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 3);
 }
 
 TEST(BigNumber, LongStringKeepsTheFirstThreeDigits) {

@@ -169,6 +169,23 @@ TEST_F(UtilsArchive, SkipsEntriesThroughASymbolicLinkOutside) {
     EXPECT_EQ(log.CountContaining(engine::LogLevel::Warning, "\"link/x.txt\""), 1);
 }
 
+TEST_F(UtilsArchive, ALinkUnderTheTargetNeitherGetsFoldersMadeOutsideNorIsWrittenThrough) {
+    const fs::path out = root_ / "out", outside = root_ / "outside", archive = root_ / "link.gz";
+    fs::create_directories(out);
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, out / "link");
+    // A link planted where the entry's temporary file goes, pointing at a file outside.
+    WriteFile(root_ / "victim.txt", "keep");
+    fs::create_symlink(root_ / "victim.txt", out / ".planted.txt.partial");
+    WriteGzip(archive, Entry(u"link/deep/er/x.txt", "bad") + Entry(u"planted.txt", "new"));
+    engine::LogCapture log;
+    Utils::DecompressToDirectory(archive, out);
+    EXPECT_TRUE(fs::is_empty(outside)) << "no folders made through the link before the entry was refused";
+    EXPECT_EQ(ReadFile(root_ / "victim.txt"), "keep") << "the planted link was not written through";
+    EXPECT_EQ(ReadFile(out / "planted.txt"), "new");
+    EXPECT_FALSE(fs::is_symlink(out / "planted.txt"));
+}
+
 TEST_F(UtilsArchive, DamagedArchivesFailNamingTheEntryAndLeaveNoPartialFile) {
     struct Case {
         const char* what;
@@ -181,6 +198,8 @@ TEST_F(UtilsArchive, DamagedArchivesFailNamingTheEntryAndLeaveNoPartialFile) {
         {"negative name length", Entry(u"", "", -7), "name length -7"},
         {"name past the end", Entry(u"", "", 50).substr(0, 10), "name runs past the end"},
         {"data length past the end", Entry(u"cut.txt", "").substr(0, 4 + 14 + 2), "\"cut.txt\""},
+        {"cut inside the next name length", std::string("\x05\x00", 2), "cut short inside the name length"},
+        {"a name longer than any path", Entry(u"", "", 1 << 30), "over the longest path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
