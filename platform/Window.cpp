@@ -101,6 +101,7 @@ Window::OpenResult Window::Open(const WindowConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return result;
     }
+    if (config.displayReached) config.displayReached();
 
     glm::ivec2 size = FitToDisplay(config.width, config.height);
     // IDLEPARK_GL=es3 asks for OpenGL ES 3.0 only: the phones' API, tried on the desktop.
