@@ -21,6 +21,7 @@
 #include "data/SavedState.h"
 #include "data/SpecManager.h"
 #include "engine/audio/AudioService.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DataDirectory.h"
 #include "engine/core/Engine.h"
@@ -95,6 +96,13 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
 }
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void PrepareSounds(const engine::GameObject& go, engine::AudioDevice& device) {
+    for (const auto& component : go.components())
+        if (auto* source = dynamic_cast<const engine::AudioSource*>(component.get()); source && source->clip)
+            device.Prepare(source->clip->info());
+    for (const auto& child : go.children()) PrepareSounds(*child, device);
+}
 
 void CountObjects(const engine::GameObject& go, int& objects, int& components) {
     ++objects;
@@ -558,6 +566,10 @@ void App::PrepareAlongsideWindow(WindowedRun& run) {
     run.prepared = std::async(policy, [this, &run] {
         if (!PrepareData()) return false;
         run.scene = engine::SceneLoader::LoadSceneDocument(options_.scene);
+        // The clips the scene's sources hold (its music) are decoded now rather than at
+        // their first Play, in the first frame.
+        if (run.audio && *run.scene)
+            for (const auto& root : (*run.scene)->roots) PrepareSounds(*root, *run.audio.device);
         return true;
     });
 }

@@ -53,6 +53,8 @@ Mix_Chunk* SdlAudioDevice::Chunk(const std::string& file) {
     return chunk;
 }
 
+void SdlAudioDevice::Prepare(const engine::AudioClipInfo& clip) { Chunk(clip.file); }
+
 int SdlAudioDevice::Play(const engine::AudioClipInfo& clip, bool loop, float volume) {
     Mix_Chunk* chunk = Chunk(clip.file);
     if (!chunk) return 0;
