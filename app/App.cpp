@@ -38,6 +38,7 @@
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
 #include "platform/FrameLoop.h"
+#include "platform/GlProgram.h"
 #include "platform/GlRenderer.h"
 #include "platform/ImGuiLayer.h"
 #include "platform/Image.h"
@@ -96,6 +97,15 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
 }
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Where what the game can make again is kept between runs (compiled shaders):
+// $XDG_CACHE_HOME/idlepark (an absolute path only), else ~/.cache/idlepark; empty without a home.
+std::filesystem::path CacheFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / engine::DataDirectory::kAppFolder;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / engine::DataDirectory::kAppFolder;
+    return {};
+}
 
 void PrepareSounds(const engine::GameObject& go, engine::AudioDevice& device) {
     for (const auto& component : go.components())
@@ -586,6 +596,7 @@ int App::OpenWindow(WindowedRun& run) {
     run.window = std::move(opened.window);
     window_ = run.window.get();
     std::string error;
+    if (const std::filesystem::path cache = CacheFolder(); !cache.empty()) platform::GlProgram::SetCacheFolder(cache / "programs");
     run.renderer = platform::GlRenderer::Create(run.window->dialect(), &run.fonts, error);
     if (!run.renderer) {
         std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", run.window->description().c_str(), error.c_str());
