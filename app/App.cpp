@@ -41,6 +41,7 @@
 #include "platform/GlProgram.h"
 #include "platform/GlRenderer.h"
 #include "platform/ImGuiLayer.h"
+#include "platform/PictureCache.h"
 #include "platform/Image.h"
 #include "platform/SdlAudioDevice.h"
 #include "platform/Window.h"
@@ -98,7 +99,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Where what the game can make again is kept between runs (compiled shaders):
+// Where what the game can make again is kept between runs (compiled shaders, rasterised
+// pictures):
 // $XDG_CACHE_HOME/idlepark (an absolute path only), else ~/.cache/idlepark; empty without a home.
 std::filesystem::path CacheFolder() {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
@@ -596,7 +598,10 @@ int App::OpenWindow(WindowedRun& run) {
     run.window = std::move(opened.window);
     window_ = run.window.get();
     std::string error;
-    if (const std::filesystem::path cache = CacheFolder(); !cache.empty()) platform::GlProgram::SetCacheFolder(cache / "programs");
+    if (const std::filesystem::path cache = CacheFolder(); !cache.empty()) {
+        platform::GlProgram::SetCacheFolder(cache / "programs");
+        platform::PictureCache::SetCacheFolder(cache / "pictures");
+    }
     run.renderer = platform::GlRenderer::Create(run.window->dialect(), &run.fonts, error);
     if (!run.renderer) {
         std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", run.window->description().c_str(), error.c_str());
