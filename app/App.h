@@ -3,7 +3,7 @@
 // makes the engine, loads the scene and runs the frame loop, in a window or headless.
 //
 // Windowed: real frame time (times --time-scale), vsync (or a 60 Hz cap where the driver has
-// none), input from the window fed to the engine, sound through SDL_mixer; a minimised window
+// none), input from the window fed to the engine, sound through SDL audio; a minimised window
 // pauses the game and sleeps until it is restored. Headless: no window and no sound, fixed
 // 1/60 s steps (times --time-scale) until --seconds of game time or --frames frames have run,
 // then one summary line on stdout.

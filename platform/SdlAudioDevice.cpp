@@ -2,16 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include "engine/core/Log.h"
 #include "platform/QuietStderr.h"
 
 namespace platform {
 namespace {
-int MixVolume(float volume) { return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+int MixVolume(float volume) { return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * SDL_MIX_MAXVOLUME)); }
+
+// Holds the output's lock (the mixing thread's) while it lives.
+class OutputLock {
+public:
+    explicit OutputLock(SDL_AudioDeviceID output) : output_(output) { SDL_LockAudioDevice(output_); }
+    ~OutputLock() { SDL_UnlockAudioDevice(output_); }
+    OutputLock(const OutputLock&) = delete;
+    OutputLock& operator=(const OutputLock&) = delete;
+
+private:
+    SDL_AudioDeviceID output_;
+};
+
 }  // namespace
 
 SdlAudioDevice::OpenResult SdlAudioDevice::Open() {
@@ -21,57 +35,136 @@ SdlAudioDevice::OpenResult SdlAudioDevice::Open() {
         result.error = SDL_GetError();
         return result;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        result.error = Mix_GetError();
+    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
+    device->mixer_.resize(kInitialChannels);
+    device->channelVoice_.assign(kInitialChannels, 0);
+    SDL_AudioSpec wanted{}, got{};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = &SdlAudioDevice::MixCallback;
+    wanted.userdata = device.get();
+    const SDL_AudioDeviceID output =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (output == 0) {
+        result.error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return result;
     }
-    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
-    device->channelVoice_.assign(size_t(Mix_AllocateChannels(kInitialChannels)), 0);
+    device->output_ = output;
+    device->freq_ = got.freq;
+    device->format_ = got.format;
+    device->channels_ = got.channels;
+    device->silence_ = got.silence;
+    SDL_PauseAudioDevice(output, 0);
     result.device = std::move(device);
     return result;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    Mix_HaltChannel(-1);
-    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(output_);  // the mixing thread ends before the clips go
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudioDevice::Chunk(const std::string& file) {
+void SdlAudioDevice::MixCallback(void* self, std::uint8_t* stream, int length) { static_cast<SdlAudioDevice*>(self)->Mix(stream, length); }
+
+// On the mixing thread, with the output's lock held: silence, then each channel in order added
+// with SDL_MixAudioFormat at its volume; a looping clip starts over within the same buffer.
+void SdlAudioDevice::Mix(std::uint8_t* stream, int length) {
+    std::memset(stream, silence_, std::size_t(length));
+    const std::size_t total = std::size_t(std::max(length, 0));
+    for (Channel& c : mixer_) {
+        if (!c.playing || c.paused) continue;
+        std::size_t index = 0;
+        while (c.playing && index < total) {
+            const std::size_t n = std::min(total - index, c.clip->size() - c.at);
+            SDL_MixAudioFormat(stream + index, c.clip->data() + c.at, format_, Uint32(n), c.volume);
+            c.at += n;
+            index += n;
+            if (c.at >= c.clip->size()) {
+                if (c.looping) c.at = 0;
+                else c.playing = false;
+            }
+        }
+    }
+}
+
+// The clip decoded as SDL_mixer's Mix_LoadWAV decodes it: SDL reads the WAV, and SDL's
+// converter brings whole sample frames of it to the output's rate, format and channels.
+const SdlAudioDevice::Samples* SdlAudioDevice::Chunk(const std::string& file) {
     auto it = chunks_.find(file);
-    if (it != chunks_.end()) return it->second;
+    if (it != chunks_.end()) return it->second.get();
     if (unreadable_.count(file)) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-    if (!chunk) {
-        engine::Debug::LogWarningFormat("audio: cannot read {}: {}", file, Mix_GetError());
+    SDL_AudioSpec spec{};
+    Uint8* wav = nullptr;
+    Uint32 length = 0;
+    auto unreadable = [&] {
+        engine::Debug::LogWarningFormat("audio: cannot read {}: {}", file, SDL_GetError());
         unreadable_.insert(file);
         return nullptr;
+    };
+    if (!SDL_LoadWAV(file.c_str(), &spec, &wav, &length)) return unreadable();
+    auto samples = std::make_unique<Samples>();
+    if (spec.format != format_ || spec.channels != channels_ || spec.freq != freq_) {
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format_, std::uint8_t(channels_), freq_) < 0) {
+            SDL_FreeWAV(wav);
+            return unreadable();
+        }
+        const Uint32 frame = Uint32(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+        cvt.len = int(length & ~(frame - 1));
+        std::vector<std::uint8_t> work(std::size_t(cvt.len) * std::size_t(cvt.len_mult));
+        std::memcpy(work.data(), wav, std::size_t(cvt.len));
+        SDL_FreeWAV(wav);
+        cvt.buf = work.data();
+        if (SDL_ConvertAudio(&cvt) < 0) return unreadable();
+        samples->assign(work.begin(), work.begin() + cvt.len_cvt);  // only the samples, not the conversion's room
+    } else {
+        samples->assign(wav, wav + length);
+        SDL_FreeWAV(wav);
     }
-    // SDL_mixer converts into a buffer sized for the conversion's widest step (twice or four
-    // times the samples it ends with) and keeps all of it: the chunk keeps only its samples.
-    if (chunk->allocated && chunk->alen > 0)
-        if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
-    chunks_.emplace(file, chunk);
-    return chunk;
+    return chunks_.emplace(file, std::move(samples)).first->second.get();
 }
 
 void SdlAudioDevice::Prepare(const engine::AudioClipInfo& clip) { Chunk(clip.file); }
 
-int SdlAudioDevice::Play(const engine::AudioClipInfo& clip, bool loop, float volume) {
-    Mix_Chunk* chunk = Chunk(clip.file);
-    if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 && channelCount() < kMaxChannels) {
-        channelVoice_.resize(size_t(Mix_AllocateChannels(std::min(kMaxChannels, channelCount() * 2))), 0);
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+bool SdlAudioDevice::ChannelPlaying(int channel) const { return mixer_[std::size_t(channel)].playing; }
+
+// Under the output's lock: the first channel that plays nothing starts `clip`; -1 when all play.
+int SdlAudioDevice::StartOnFreeChannel(const Samples& clip, bool loop) {
+    for (std::size_t i = 0; i < mixer_.size(); ++i) {
+        if (ChannelPlaying(int(i))) continue;
+        Channel& c = mixer_[i];
+        c.clip = &clip;
+        c.at = 0;
+        c.playing = !clip.empty();
+        c.looping = loop && !clip.empty();
+        c.paused = false;
+        return int(i);
     }
-    if (channel < 0 || channel >= channelCount()) {
+    return -1;
+}
+
+int SdlAudioDevice::Play(const engine::AudioClipInfo& clip, bool loop, float volume) {
+    const Samples* samples = Chunk(clip.file);
+    if (!samples) return 0;
+    int channel;
+    {
+        OutputLock lock(output_);
+        channel = StartOnFreeChannel(*samples, loop);
+        if (channel < 0 && channelCount() < kMaxChannels) {
+            const std::size_t grown = std::size_t(std::min(kMaxChannels, channelCount() * 2));
+            mixer_.resize(grown);
+            channelVoice_.resize(grown, 0);
+            channel = StartOnFreeChannel(*samples, loop);
+        }
+        if (channel >= 0) mixer_[std::size_t(channel)].volume = MixVolume(volume);
+    }
+    if (channel < 0) {
         engine::Debug::LogWarningFormat("audio: no free channel for {}", clip.file);
         return 0;
     }
-    Mix_Volume(channel, MixVolume(volume));
     if (int old = channelVoice_[size_t(channel)]) voiceChannel_.erase(old);
     int voice = nextVoice_++;
     channelVoice_[size_t(channel)] = voice;
@@ -82,30 +175,39 @@ int SdlAudioDevice::Play(const engine::AudioClipInfo& clip, bool loop, float vol
 int SdlAudioDevice::ChannelOf(int voice) const {
     auto it = voiceChannel_.find(voice);
     if (it == voiceChannel_.end() || channelVoice_[size_t(it->second)] != voice) return -1;
-    return Mix_Playing(it->second) ? it->second : -1;
+    OutputLock lock(output_);
+    return ChannelPlaying(it->second) ? it->second : -1;
 }
 
 void SdlAudioDevice::Stop(int voice) {
     int channel = ChannelOf(voice);
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel < 0) return;
+    OutputLock lock(output_);
+    Channel& c = mixer_[size_t(channel)];
+    c.playing = false;
+    c.looping = false;
 }
 
 bool SdlAudioDevice::IsPlaying(int voice) const { return ChannelOf(voice) >= 0; }
 
 void SdlAudioDevice::SetVolume(int voice, float volume) {
     int channel = ChannelOf(voice);
-    if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+    if (channel < 0) return;
+    OutputLock lock(output_);
+    mixer_[size_t(channel)].volume = MixVolume(volume);
 }
 
 void SdlAudioDevice::SetPaused(bool paused) {
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    OutputLock lock(output_);
+    for (Channel& c : mixer_)
+        if (c.playing) c.paused = paused;
 }
 
 void SdlAudioDevice::Update(float) {
     // Forget voices that have ended, so the table stays as small as what plays.
+    OutputLock lock(output_);
     for (auto it = voiceChannel_.begin(); it != voiceChannel_.end();) {
-        if (!Mix_Playing(it->second)) {
+        if (!ChannelPlaying(it->second)) {
             channelVoice_[size_t(it->second)] = 0;
             it = voiceChannel_.erase(it);
         } else {

@@ -1,9 +1,12 @@
 #pragma once
-// engine::AudioDevice over SDL_mixer: each voice is a mixer channel playing a clip decoded
-// once from its WAV file and kept. Channels grow (up to kMaxChannels) when all are busy.
+// engine::AudioDevice over SDL's audio output: each voice is a channel of its own mixer playing
+// a clip decoded once from its WAV file (into the output's format) and kept; the channels are
+// mixed as SDL_mixer mixes them (SDL_MixAudioFormat at the channel's volume, in channel order).
+// Channels grow (up to kMaxChannels) when all are busy.
 // A voice id names one playing of a clip; after it ends, its channel may carry another voice,
 // and the old id reads as not playing. The mixer groups' volumes reach the device already
 // multiplied into each voice's volume.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,7 +15,6 @@
 
 #include "engine/audio/AudioDevice.h"
 
-struct Mix_Chunk;
 
 namespace platform {
 
@@ -44,11 +46,32 @@ public:
     int channelCount() const { return int(channelVoice_.size()); }
 
 private:
-    SdlAudioDevice() = default;
-    Mix_Chunk* Chunk(const std::string& file);
-    int ChannelOf(int voice) const;  // -1 when the voice has ended
+    // A clip's samples in the output's format.
+    using Samples = std::vector<std::uint8_t>;
+    // What the mixing thread reads and the game changes under the device's lock.
+    struct Channel {
+        const Samples* clip = nullptr;
+        std::size_t at = 0;       // the next byte to mix
+        bool playing = false;     // until its last byte is mixed, or for ever when looping
+        bool looping = false;
+        bool paused = false;
+        int volume = 128;         // 0..128, as SDL_MixAudioFormat takes it
+    };
 
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    SdlAudioDevice() = default;
+    const Samples* Chunk(const std::string& file);
+    int ChannelOf(int voice) const;  // -1 when the voice has ended
+    bool ChannelPlaying(int channel) const;
+    int StartOnFreeChannel(const Samples& clip, bool loop);
+    static void MixCallback(void* self, std::uint8_t* stream, int length);
+    void Mix(std::uint8_t* stream, int length);
+
+    std::uint32_t output_ = 0;  // SDL_AudioDeviceID
+    int freq_ = 0, channels_ = 0;
+    std::uint16_t format_ = 0;
+    std::uint8_t silence_ = 0;
+    std::vector<Channel> mixer_;
+    std::unordered_map<std::string, std::unique_ptr<Samples>> chunks_;
     std::unordered_set<std::string> unreadable_;
     std::vector<int> channelVoice_;  // the voice on each channel, 0 for none
     std::unordered_map<int, int> voiceChannel_;

@@ -1,5 +1,5 @@
 #pragma once
-// Plays decoded clips. The platform implements it over SDL_mixer; tests and headless runs use
+// Plays decoded clips. The platform implements it over SDL audio; tests and headless runs use
 // NullAudioDevice, which ends a voice after the clip's duration.
 #include <string>
 
