@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <vector>
+
+#include <SDL2/SDL.h>
 
 #include "engine/core/Log.h"
 #include "platform/SdlAudioDevice.h"
@@ -92,6 +96,94 @@ TEST_F(SdlAudioDeviceTest, AnUnreadableClipWarnsOnce) {
     EXPECT_EQ(opened.device->Play(missing, false, 1), 0);
     EXPECT_EQ(opened.device->Play(missing, false, 1), 0);
     EXPECT_EQ(log.CountContaining(engine::LogLevel::Warning, "none.wav"), 1);
+}
+
+// What the device mixes, as SDL's "disk" output writes it: stereo 16-bit at 44.1 kHz clips
+// (the output's own format, so no conversion changes a sample) of 100 frames of (1000, -1000).
+class MixedOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").string().c_str(), 1);
+        opened = platform::SdlAudioDevice::Open();
+        if (!opened) GTEST_SKIP() << "no SDL disk audio output: " << opened.error;
+        std::ofstream out((dir / "tone.wav").string(), std::ios::binary);
+        const std::uint32_t frames = 100, data = frames * 4;
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + data);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);
+        u16(2);
+        u32(44100);
+        u32(44100 * 4);
+        u16(4);
+        u16(16);
+        out.write("data", 4);
+        u32(data);
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            u16(std::uint16_t(1000));
+            u16(std::uint16_t(std::int16_t(-1000)));
+        }
+        tone = {(dir / "tone.wav").string(), float(frames) / 44100};
+    }
+    void TearDown() override {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    // Stops the output and reads what it wrote, from its first sound on.
+    std::vector<std::int16_t> Heard() {
+        SDL_Delay(300);
+        opened.device.reset();
+        std::ifstream in((dir / "out.raw").string(), std::ios::binary);
+        std::vector<std::int16_t> samples;
+        for (std::int16_t v; in.read(reinterpret_cast<char*>(&v), 2);) samples.push_back(v);
+        auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t v) { return v != 0; });
+        return {first, samples.end()};
+    }
+
+    testsupport::TempDirectory dir;
+    platform::SdlAudioDevice::OpenResult opened;
+    engine::AudioClipInfo tone;
+};
+
+TEST_F(MixedOutput, AClipPlaysOnceAtItsVolumeAndALoopRunsOnWithoutAGap) {
+    struct Case {
+        bool loop;
+        float volume;
+        std::int16_t left;
+    };
+    for (const Case c : {Case{false, 1.0f, 1000}, Case{true, 0.5f, 500}}) {
+        SCOPED_TRACE(c.loop ? "looping" : "once");
+        opened.device.reset();  // each case on an output of its own, writing the file anew
+        opened = platform::SdlAudioDevice::Open();
+        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_GT(opened.device->Play(tone, c.loop, c.volume), 0);
+        const std::vector<std::int16_t> heard = Heard();
+        const size_t sounding = c.loop ? heard.size() : 200;  // samples: 100 frames of two channels
+        ASSERT_GE(heard.size(), c.loop ? size_t(4000) : sounding);
+        for (size_t i = 0; i < heard.size(); ++i) {
+            const std::int16_t expected = i >= sounding ? 0 : i % 2 == 0 ? c.left : std::int16_t(-c.left);
+            ASSERT_EQ(heard[i], expected) << "sample " << i;
+        }
+    }
+}
+
+TEST_F(MixedOutput, VoicesAddUpAndAStoppedOneFallsSilent) {
+    const int a = opened.device->Play(tone, true, 0.25f);
+    const int b = opened.device->Play(tone, true, 0.25f);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    SDL_Delay(100);
+    opened.device->Stop(a);
+    opened.device->Stop(b);
+    const std::vector<std::int16_t> heard = Heard();
+    ASSERT_GE(heard.size(), size_t(400));
+    EXPECT_EQ(heard[0], 500) << "two voices at a quarter each";
+    EXPECT_EQ(heard[1], -500);
+    EXPECT_EQ(heard.back(), 0) << "silent once both are stopped";
 }
 
 }  // namespace
