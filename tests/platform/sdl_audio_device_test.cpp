@@ -180,9 +180,10 @@ TEST_F(MixedOutput, VoicesAddUpAndAStoppedOneFallsSilent) {
     opened.device->Stop(a);
     opened.device->Stop(b);
     const std::vector<std::int16_t> heard = Heard();
-    ASSERT_GE(heard.size(), size_t(400));
-    EXPECT_EQ(heard[0], 500) << "two voices at a quarter each";
-    EXPECT_EQ(heard[1], -500);
+    // The first buffer (1024 frames) may have been mixed between the two plays; the third holds both.
+    ASSERT_GE(heard.size(), size_t(4 * 2048));
+    EXPECT_EQ(heard[2 * 2048], 500) << "two voices at a quarter each";
+    EXPECT_EQ(heard[2 * 2048 + 1], -500);
     EXPECT_EQ(heard.back(), 0) << "silent once both are stopped";
 }
 
