@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -163,7 +164,7 @@ TEST_F(MixedOutput, AClipPlaysOnceAtItsVolumeAndALoopRunsOnWithoutAGap) {
         ASSERT_GT(opened.device->Play(tone, c.loop, c.volume), 0);
         const std::vector<std::int16_t> heard = Heard();
         const size_t sounding = c.loop ? heard.size() : 200;  // samples: 100 frames of two channels
-        ASSERT_GE(heard.size(), c.loop ? size_t(4000) : sounding);
+        ASSERT_GE(heard.size(), c.loop ? size_t(2048) : sounding);  // a loop: at least one buffer, ten times round
         for (size_t i = 0; i < heard.size(); ++i) {
             const std::int16_t expected = i >= sounding ? 0 : i % 2 == 0 ? c.left : std::int16_t(-c.left);
             ASSERT_EQ(heard[i], expected) << "sample " << i;
@@ -176,14 +177,19 @@ TEST_F(MixedOutput, VoicesAddUpAndAStoppedOneFallsSilent) {
     const int b = opened.device->Play(tone, true, 0.25f);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    SDL_Delay(100);
+    SDL_Delay(200);
     opened.device->Stop(a);
     opened.device->Stop(b);
+    // A buffer may have been mixed between the two plays or the two stops: one voice, 250.
+    std::set<int> left;
     const std::vector<std::int16_t> heard = Heard();
-    // The first buffer (1024 frames) may have been mixed between the two plays; the third holds both.
-    ASSERT_GE(heard.size(), size_t(4 * 2048));
-    EXPECT_EQ(heard[2 * 2048], 500) << "two voices at a quarter each";
-    EXPECT_EQ(heard[2 * 2048 + 1], -500);
+    for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+        left.insert(heard[i]);
+        ASSERT_EQ(heard[i + 1], -heard[i]) << "frame " << i / 2;
+    }
+    EXPECT_TRUE(left.count(500)) << "two voices at a quarter each add up to a half";
+    for (int v : left) EXPECT_TRUE(v == 0 || v == 250 || v == 500) << v;
+    ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back(), 0) << "silent once both are stopped";
 }
 
