@@ -134,8 +134,9 @@ void UiSystem::Layout(RectTransform& rt, glm::vec2 parentSize, glm::vec2 parentP
     ContentSizeFitter* fitter = nullptr;
     LayoutGroup* group = nullptr;
     ScrollRect* scroll = nullptr;
-    if (go.HasUiKind(UiKind::ContentSizeFitter) || go.HasUiKind(UiKind::LayoutGroup) || go.HasUiKind(UiKind::ScrollRect) ||
-        go.HasUiKind(UiKind::Slider)) {
+    constexpr std::uint32_t kLaidOut = 1u << unsigned(UiKind::ContentSizeFitter) | 1u << unsigned(UiKind::LayoutGroup) |
+                                       1u << unsigned(UiKind::ScrollRect) | 1u << unsigned(UiKind::Slider);
+    if (go.HasAnyUiKindOf(kLaidOut)) {
         for (const auto& c : go.components()) {
             Component* comp = c.get();
             switch (comp->uiKind()) {
