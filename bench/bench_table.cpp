@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     const std::string startup = "BM_StartupToFirstFrame/iterations:5/manual_time";
     const std::string frame = "BM_MainSceneFrame/iterations:3/manual_time";
     const std::vector<Row> rows = {
+        {"headless main-scene frame, no walkers (us)", Microseconds(runs, "Frame/0"), kGeneralEngineParkFrameUs},
         {"headless park frame, 31 animals (us)", Microseconds(runs, "Frame/31"), kGeneralEngineParkFrameUs},
         {"window frame at 540x960 (ms)", Field(runs, frame, "game_frame_ms"), Field(runs, frame, "bare_frame_ms")},
         {"start-up to first frame (ms)", Field(runs, startup, "game_ms"), Field(runs, startup, "bare_ms")},
