@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     const std::string startup = "BM_StartupToFirstFrame/iterations:5/manual_time";
     const std::string frame = "BM_MainSceneFrame/iterations:3/manual_time";
     const std::vector<Row> rows = {
+        {"headless main-scene frame, no walkers (us)", Microseconds(runs, "Frame/0"), kGeneralEngineParkFrameUs},
         {"headless park frame, 31 animals (us)", Microseconds(runs, "Frame/31"), kGeneralEngineParkFrameUs},
         {"headless park frame, 1000 animals (us)", Microseconds(runs, "Frame/1000"), kGeneralEngineParkFrame1000Us},
         {"headless park frame, 10000 animals (us)", Microseconds(runs, "Frame/10000"), kGeneralEngineParkFrame10000Us},
