@@ -126,17 +126,28 @@ void main() {
 }
 )";
 
-// Colours are premultiplied. A corner radius > 0 cuts the rectangle to a rounded one with a
-// one-pixel soft edge (a signed distance to the rounded box, in pixels).
-const char* kUiFragment = R"(
+// Colours are premultiplied. Pictures and glyphs are sampled and tinted; plain colour
+// rectangles have a program of their own that samples nothing (sampling is most of the cost
+// of a pixel on a software rasteriser, and a full-screen dimmer is all pixels).
+const char* kUiPictureFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+// A corner radius > 0 cuts the rectangle to a rounded one with a one-pixel soft edge (a
+// signed distance to the rounded box, in pixels).
+const char* kUiColorFragment = R"(
 in vec4 vColor;
 in vec2 vLocal;
 in vec3 vShape;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 c = texture(uTexture, vUv) * vColor;
+    vec4 c = vColor;
     if (vShape.z > 0.0) {
         vec2 q = abs(vLocal) - vShape.xy + vShape.z;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
@@ -187,8 +198,15 @@ struct MeshGroup {
     size_t count;
 };
 
-// Objects smaller than this on screen (bounding radius, pixels) use the coarse meshes.
+// Objects smaller than this on screen (bounding radius, pixels) use the coarse meshes, and
+// below the second the tiny ones.
 constexpr float kCoarseBelowPixels = 24.0f;
+constexpr float kTinyBelowPixels = 5.0f;
+
+int DetailFor(float screenRadius) {
+    if (screenRadius < kTinyBelowPixels) return int(MeshDetail::Tiny);
+    return screenRadius < kCoarseBelowPixels ? int(MeshDetail::Coarse) : int(MeshDetail::Fine);
+}
 
 // The radius in pixels of the object's bounding sphere on screen; large when the camera is
 // inside it.
@@ -201,8 +219,8 @@ float ScreenRadius(const engine::MeshDraw& m, const engine::CameraSetup& camera,
     return distance <= radius ? 1e9f : radius * pixelsPerUnit / distance;
 }
 
-// Consecutive UI vertices with one texture and one scissor box (x, y, width, height in
-// framebuffer pixels; `clipped` false: no scissor).
+// Consecutive UI vertices with one texture (0: plain colour) and one scissor box (x, y,
+// width, height in framebuffer pixels; `clipped` false: no scissor).
 struct UiBatch {
     GLuint texture;
     size_t first;
@@ -248,13 +266,12 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 
 struct GlRenderer::Impl {
     FontLibrary* fonts = nullptr;
-    GlProgram meshProgram, particleProgram, uiProgram;
+    GlProgram meshProgram, particleProgram, uiPictureProgram, uiColorProgram;
     GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstances = 0;
     GLuint particleVao = 0, particleCorners = 0, particleInstances = 0;
     GLuint uiVao = 0, uiVertices = 0;
     size_t meshInstanceCapacity = 0, particleCapacity = 0, uiCapacity = 0;
-    std::array<std::array<MeshRange, 2>, std::size(kAllPrimitiveMeshes)> meshRanges{};  // by mesh, then detail
-    std::unique_ptr<GlTexture> white;
+    std::array<std::array<MeshRange, kMeshDetailCount>, std::size(kAllPrimitiveMeshes)> meshRanges{};  // by mesh, then detail
     PictureCache pictures;
     GlyphAtlas glyphs;
 
@@ -294,13 +311,14 @@ struct GlRenderer::Impl {
 bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
     if (!meshProgram.Build(dialect, kMeshVertex, (std::string(kFog) + kMeshFragment).c_str(), error)) return false;
     if (!particleProgram.Build(dialect, kParticleVertex, (std::string(kFog) + kParticleFragment).c_str(), error)) return false;
-    if (!uiProgram.Build(dialect, kUiVertex, kUiFragment, error)) return false;
+    if (!uiPictureProgram.Build(dialect, kUiVertex, kUiPictureFragment, error)) return false;
+    if (!uiColorProgram.Build(dialect, kUiVertex, kUiColorFragment, error)) return false;
 
     // Meshes: every primitive in one indexed vertex buffer; instances in a second one.
     std::vector<MeshVertex> all;
     std::vector<std::uint16_t> indices;
     for (size_t i = 0; i < std::size(kAllPrimitiveMeshes); ++i) {
-        for (MeshDetail detail : {MeshDetail::Fine, MeshDetail::Coarse}) {
+        for (MeshDetail detail : {MeshDetail::Fine, MeshDetail::Coarse, MeshDetail::Tiny}) {
             IndexedMesh mesh = IndexTriangles(BuildPrimitiveMesh(kAllPrimitiveMeshes[i], detail));
             meshRanges[i][size_t(detail)] = {GLint(all.size()), GLsizei(indices.size()), GLsizei(mesh.indices.size())};
             all.insert(all.end(), mesh.vertices.begin(), mesh.vertices.end());
@@ -344,8 +362,6 @@ bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
     SetFloatAttribute(4, 3, sizeof(UiVertex), offsetof(UiVertex, shape), false);
     glBindVertexArray(0);
 
-    const std::uint8_t whitePixel[] = {255, 255, 255, 255};
-    white = std::make_unique<GlTexture>(1, 1, whitePixel);
     return true;
 }
 
@@ -368,13 +384,13 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     groups.clear();
     std::vector<size_t> translucent;
     // By mesh, detail and winding.
-    std::array<std::array<std::array<std::vector<size_t>, 2>, 2>, std::size(kAllPrimitiveMeshes)> opaque;
+    std::array<std::array<std::array<std::vector<size_t>, 2>, kMeshDetailCount>, std::size(kAllPrimitiveMeshes)> opaque;
     details.resize(list.meshes.size());
     distance2.resize(list.meshes.size());
     for (size_t i = 0; i < list.meshes.size(); ++i) {
         const engine::MeshDraw& m = list.meshes[i];
         if (m.color.a <= 0) continue;
-        details[i] = ScreenRadius(m, camera, float(list.screenHeight)) < kCoarseBelowPixels ? 1 : 0;
+        details[i] = DetailFor(ScreenRadius(m, camera, float(list.screenHeight)));
         glm::vec3 offset = glm::vec3(m.model[3]) - camera.position;
         distance2[i] = glm::dot(offset, offset);
         if (m.color.a < 0.999f) translucent.push_back(i);
@@ -389,7 +405,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         instances.push_back(inst);
     };
     for (size_t mesh = 0; mesh < opaque.size(); ++mesh) {
-        for (int detail = 0; detail < 2; ++detail) {
+        for (int detail = 0; detail < kMeshDetailCount; ++detail) {
             for (int mirrored = 0; mirrored < 2; ++mirrored) {
                 std::vector<size_t>& members = opaque[mesh][size_t(detail)][size_t(mirrored)];
                 if (members.empty()) continue;
@@ -465,6 +481,7 @@ void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t 
         glDrawElementsInstanced(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_SHORT,
                                 reinterpret_cast<const void*>(size_t(range.firstIndex) * sizeof(std::uint16_t)), GLsizei(group.count));
         ++stats.drawCalls;
+        stats.triangles += range.indexCount / 3 * GLsizei(group.count);
     }
 }
 
@@ -491,6 +508,7 @@ void GlRenderer::Impl::DrawParticles(const engine::DrawList& list, const glm::ma
     glBindVertexArray(particleVao);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(particles.size()));
     ++stats.drawCalls;
+    stats.triangles += 2 * int(particles.size());
     stats.particles = int(particles.size());
 }
 
@@ -508,7 +526,6 @@ void GlRenderer::Impl::AddQuad(const engine::UiQuad& q, RenderStats& stats) {
     if (q.size.x <= 0 || q.size.y <= 0 || q.color.a <= 0 || fill <= 0) return;
     GLuint texture = q.picture.empty() ? 0 : pictures.Texture(q.picture, q.size);
     bool plain = texture == 0;
-    if (plain) texture = white->id();
 
     glm::vec2 pivot = q.min + q.size * q.pivot;
     glm::vec2 lo = -q.size * q.pivot;                   // corners relative to the pivot
@@ -551,6 +568,7 @@ void GlRenderer::Impl::AddText(const engine::UiText& text, RenderStats& stats) {
 void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) {
     uiVertexData.clear();
     uiBatches.clear();
+    stats.uiItems = int(list.ui.size());
     const glm::ivec2 screen(list.screenWidth, list.screenHeight);
     // The viewport is the list's screen: the engine's screen size is the drawable size.
     const glm::ivec2 framebuffer = screen;
@@ -565,20 +583,26 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
         else AddText(item.text, stats);
     }
     if (uiVertexData.empty()) return;
+    stats.triangles += int(uiVertexData.size() / 3);
     Stream(uiVertices, uiCapacity, uiVertexData.data(), uiVertexData.size() * sizeof(UiVertex));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    uiProgram.Use();
     glm::mat4 projection = glm::ortho(0.0f, float(list.screenWidth), 0.0f, float(list.screenHeight), -1.0f, 1.0f);
-    glUniformMatrix4fv(uiProgram.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1i(uiProgram.Uniform("uTexture"), 0);
+    for (const GlProgram* program : {&uiColorProgram, &uiPictureProgram}) {
+        program->Use();
+        glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    }
+    glUniform1i(uiPictureProgram.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
-    // The scissor state is switched only where the clip changes between batches.
+    // The scissor state is switched only where the clip changes between batches, the program
+    // and texture only where they change.
     bool scissorOn = false;
     glm::ivec4 scissor{-1};
+    const GlProgram* program = &uiPictureProgram;
+    GLuint texture = 0;
     for (const UiBatch& batch : uiBatches) {
         if (batch.clipped != scissorOn) {
             scissorOn = batch.clipped;
@@ -589,7 +613,15 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
             scissor = batch.scissor;
             glScissor(scissor.x, scissor.y, scissor.z, scissor.w);
         }
-        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        const GlProgram* wanted = batch.texture ? &uiPictureProgram : &uiColorProgram;
+        if (wanted != program) {
+            program = wanted;
+            program->Use();
+        }
+        if (batch.texture && batch.texture != texture) {
+            texture = batch.texture;
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
         glDrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(batch.count));
         ++stats.drawCalls;
     }
