@@ -47,15 +47,17 @@ soak: bootstrap
 	@dir=$$(mktemp -d) && ./build/release/app/idlepark --headless --monkey $(SOAK_SECONDS) --time-scale 20 \
 	  --seed $(SOAK_SEED) --data-dir $$dir/data 2>$$dir/log.txt; status=$$?; tail -n 3 $$dir/log.txt; rm -rf $$dir; exit $$status
 
-# Every fuzzing harness (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each; FUZZ_ONLY=name runs one.
+# Every fuzzing harness (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each; FUZZ_ONLY=name runs one;
+# FUZZ_JOBS=N runs N harnesses side by side.
 FUZZ_SECONDS ?= 60
 FUZZ_ONLY ?=
+FUZZ_JOBS ?= 1
 FUZZ_HARNESSES := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 fuzz: bootstrap
 	@bash scripts/bootstrap.sh --fuzz
 	@cmake --preset fuzz $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_HARNESSES)
-	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_ONLY)
+	@FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_ONLY)
 
 bench: bootstrap
 	@cmake --preset release $(CMAKE_FLAGS) >/dev/null

@@ -71,7 +71,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The default does nothing and tells the engine so: a behaviour that keeps it is left out of
+    // the frame's Update calls from then on. An override must not call it.
+    virtual void Update() { updateIsEmpty_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -86,6 +88,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not since
     bool started_ = false;
     bool destroyed_ = false;      // OnDestroy ran
+    bool updateIsEmpty_ = false;  // Update is the default one (learnt from its first call)
     std::int64_t aliveFrame_ = 0; // frame in which it became enabled; Start waits for a later tick
 };
 

@@ -114,10 +114,21 @@ const std::vector<Ref<Behaviour>>& Engine::AliveBehaviours() {
 }
 
 void Engine::RunStarts() {
+    // Only what had not started after the last pass can start, until the structure changes.
+    if (startsVersion_ != structureVersion_) {
+        pendingStarts_.clear();
+        for (const auto& r : AliveBehaviours())
+            if (Behaviour* b = r.Get(); b && !b->started_) pendingStarts_.push_back(r);
+        startsVersion_ = structureVersion_;
+    }
+    bool due = false;
+    for (const auto& r : pendingStarts_) {
+        const Behaviour* b = r.Get();
+        if (b && !b->started_ && b->enabledCalled_ && b->aliveFrame_ < time_.frameCount) { due = true; break; }
+    }
+    if (!due) return;
     // A snapshot: hooks may change the structure, and the cache with it.
-    std::vector<Ref<Behaviour>> list;
-    for (const auto& r : AliveBehaviours())
-        if (Behaviour* b = r.Get(); b && !b->started_) list.push_back(r);
+    std::vector<Ref<Behaviour>> list = pendingStarts_;
     for (auto& r : list) {
         Behaviour* b = r.Get();
         if (!b || b->started_ || !b->enabledCalled_ || b->aliveFrame_ >= time_.frameCount) continue;
@@ -125,17 +136,36 @@ void Engine::RunStarts() {
         b->started_ = true;
         b->Start();
     }
+    if (startsVersion_ != structureVersion_) return;  // the next pass makes the list anew
+    pendingStarts_.clear();
+    for (const auto& r : list)
+        if (Behaviour* b = r.Get(); b && !b->started_) pendingStarts_.push_back(r);
 }
 
 void Engine::RunUpdates() {
-    // The cache is only rebuilt by the next AliveBehaviours() call (the next phase that walks),
-    // so it stays as it is while Update hooks change the structure.
-    const std::vector<Ref<Behaviour>>& list = AliveBehaviours();
-    for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i].Get();
-        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
-        b->Update();
+    // The caches are only rebuilt by the next AliveBehaviours() call (the next phase that walks),
+    // so they stay as they are while Update hooks change the structure.
+    const std::vector<Ref<Behaviour>>& alive = AliveBehaviours();
+    if (updatesVersion_ != behavioursVersion_) {
+        updates_.clear();
+        for (const auto& r : alive)
+            if (const Behaviour* b = r.Get(); b && !b->updateIsEmpty_) updates_.push_back(r);
+        updatesVersion_ = behavioursVersion_;
     }
+    // Until something changes, every behaviour of the list sits on a live object that is active
+    // in the hierarchy: only its own flag needs a look.
+    const std::uint64_t built = structureVersion_;
+    bool emptyFound = false;
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        Behaviour* b = updates_[i].Get();
+        if (!b || !b->started_) continue;
+        if (structureVersion_ == built ? !b->enabled_ : !b->isActiveAndEnabled()) continue;
+        b->Update();
+        if (i < updates_.size()) {
+            if (const Behaviour* after = updates_[i].Get(); after && after->updateIsEmpty_) emptyFound = true;
+        }
+    }
+    if (emptyFound) updatesVersion_ = 0;  // leave them out from the next frame on
 }
 
 GameObject* Engine::AddRoot(std::unique_ptr<GameObject> root, Scene* scene) {
@@ -287,6 +317,7 @@ void Engine::RemoveComponent(Component& c) {
     auto& list = go->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
+    go->RecountUiKinds();
     MarkStructureChanged();
 }
 

@@ -192,6 +192,14 @@ private:
     std::uint64_t structureVersion_ = 1;
     std::uint64_t behavioursVersion_ = 0;
     std::vector<Ref<Behaviour>> behaviours_;  // every alive behaviour, as of behavioursVersion_
+    // The behaviours of behaviours_ whose Update is not known to be empty, as of updatesVersion_
+    // (0: to be rebuilt).
+    std::uint64_t updatesVersion_ = 0;
+    std::vector<Ref<Behaviour>> updates_;
+    // The behaviours of behaviours_ that had not started after the last RunStarts, as of
+    // startsVersion_: nothing else can start until the structure changes.
+    std::uint64_t startsVersion_ = 0;
+    std::vector<Ref<Behaviour>> pendingStarts_;
     friend void detail::SetWait(Coroutine::Handle, RoutineWait);
     friend struct Coroutine::promise_type;
 };

@@ -53,9 +53,16 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
+    if (UiKind kind = raw->uiKind(); kind != UiKind::None) uiKinds_ |= 1u << unsigned(kind);
     components_.push_back(std::move(component));
     if (Engine* e = Engine::CurrentOrNull(); e && isLive()) EngineLifecycle::MarkStructureChanged(*e);
     return raw;
+}
+
+void GameObject::RecountUiKinds() {
+    uiKinds_ = 0;
+    for (const auto& c : components_)
+        if (UiKind kind = c->uiKind(); kind != UiKind::None) uiKinds_ |= 1u << unsigned(kind);
 }
 
 void GameObject::SetSceneOfTree(Scene* scene) {

@@ -51,6 +51,10 @@ public:
     template <class T> T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether a component of this UI kind is attached (kept as components come and go), so the
+    // UI system's walks pass over plain objects without looking at their components.
+    bool HasUiKind(UiKind kind) const { return (uiKinds_ >> unsigned(kind)) & 1u; }
+    bool HasAnyUiKind() const { return uiKinds_ != 0; }
     // Adds an already constructed component (used by the set-up loader and AddComponent).
     Component* AddComponentInstance(std::unique_ptr<Component> component);
 
@@ -71,9 +75,11 @@ private:
     explicit GameObject(std::string name, bool rect);
     // Puts this object and everything below it in `scene` (nullptr: a detached tree).
     void SetSceneOfTree(Scene* scene);
+    void RecountUiKinds();
 
     Transform* transform_ = nullptr;
     bool activeSelf_ = true;
+    std::uint32_t uiKinds_ = 0;  // bit 1 << UiKind of each attached UI component
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

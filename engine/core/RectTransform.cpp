@@ -16,12 +16,6 @@ glm::vec2 RectTransform::ParentSize() const {
     return p ? p->rect().size() : glm::vec2(0.0f);
 }
 
-Rect RectTransform::RectFor(glm::vec2 parentSize) const {
-    glm::vec2 size = (anchorMax - anchorMin) * parentSize + sizeDelta;
-    glm::vec2 min = -pivot * size;
-    return {min.x, min.y, size.x, size.y};
-}
-
 Rect RectTransform::rect() const { return RectFor(ParentSize()); }
 
 void RectTransform::SetOffsetMin(glm::vec2 value) {

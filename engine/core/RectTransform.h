@@ -11,6 +11,8 @@
 // layout pass (and Reconcile) keeps them in step: whichever of the two was written since the
 // last pass wins and the other is derived from it; when neither was, localPosition follows the
 // anchored position (the parent may have been resized). See docs/ui.md.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Transform.h"
@@ -39,14 +41,18 @@ public:
     glm::vec2 sizeDelta{100.0f, 100.0f};
     glm::vec2 pivot{0.5f, 0.5f};
 
-    bool isRect() const override { return true; }
+    RectTransform() { isRect_ = true; }
 
     // The rectangle in this object's local space (the pivot is the origin), from the parent's
     // current size. A parent that is not a rect counts as a zero-size rect at its origin.
     Rect rect() const;
     // The same for a given parent size; the layout pass passes sizes down instead of
     // recomputing them up the chain.
-    Rect RectFor(glm::vec2 parentSize) const;
+    Rect RectFor(glm::vec2 parentSize) const {
+        glm::vec2 size = (anchorMax - anchorMin) * parentSize + sizeDelta;
+        glm::vec2 min = -pivot * size;
+        return {min.x, min.y, size.x, size.y};
+    }
     glm::vec2 size() const { return rect().size(); }
 
     // Edges relative to the anchors: lower-left and upper-right corner offsets.
@@ -76,6 +82,19 @@ public:
 private:
     // The pivot's place in the parent's local space for anchoredPosition (0, 0).
     glm::vec2 AnchorReference(glm::vec2 parentSize, glm::vec2 parentPivot) const;
+
+    friend class UiSystem;
+    // The UI pass's world matrix of this rect, kept while its local values and its parent's
+    // matrix (by version) stay the same; version 0: none yet.
+    struct UiWorld {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        std::uint64_t parent = 0;
+        std::uint64_t version = 0;
+        glm::mat4 world{1.0f};
+    };
+    UiWorld uiWorld_;
 
     bool synced_ = false;
     glm::vec2 syncedLocal_{0.0f};

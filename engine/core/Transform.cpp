@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -163,15 +164,38 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+namespace {
+// Bit for bit, so that equal inputs make the matrix made before (-0 and 0, NaN).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+std::uint64_t g_lastWorldVersion = 0;
+}  // namespace
+
+const Transform::WorldCache& Transform::World() const {
+    const WorldCache* above = nullptr;
+    if (Transform* p = parent()) above = &p->World();
+    std::uint64_t parentVersion = above ? above->version : 0;
+    WorldCache& c = world_;
+    if (c.version != 0 && c.parent == parentVersion && SameBits(c.position, localPosition) &&
+        SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale))
+        return c;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                   glm::scale(glm::mat4(1.0f), localScale);
-    if (Transform* p = parent()) return p->localToWorldMatrix() * m;
-    return m;
+    c.world = above ? above->world * m : m;
+    c.position = localPosition;
+    c.rotation = localRotation;
+    c.scale = localScale;
+    c.parent = parentVersion;
+    c.version = ++g_lastWorldVersion;
+    return c;
 }
 
+glm::mat4 Transform::localToWorldMatrix() const { return World().world; }
+
 glm::vec3 Transform::position() const {
-    if (Transform* p = parent()) return glm::vec3(p->localToWorldMatrix() * glm::vec4(localPosition, 1.0f));
+    if (Transform* p = parent()) return glm::vec3(p->World().world * glm::vec4(localPosition, 1.0f));
     return localPosition;
 }
 

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a GameObject, and its place in the hierarchy.
 // Local values are relative to the parent; world values are derived through the parents.
 // Children are ordered (the sibling index); in UI later children draw on top.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -55,7 +56,25 @@ public:
     void Rotate(const glm::vec3& eulerDegrees);   // about the local axes
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
 
-    virtual bool isRect() const { return false; }
+    bool isRect() const { return isRect_; }
+
+protected:
+    bool isRect_ = false;  // a RectTransform
+
+private:
+    // The world matrix as last made, with the local values and the parent's version it was
+    // made from: it is made again only when this node or one above it has moved. Versions are
+    // unique in the process, so an equal parent version means the same parent matrix.
+    struct WorldCache {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        std::uint64_t parent = 0;   // the parent's version (0: no parent)
+        std::uint64_t version = 0;  // 0: not made yet
+        glm::mat4 world{1.0f};
+    };
+    const WorldCache& World() const;
+    mutable WorldCache world_;
 };
 
 // Degrees in and out, in the engine's convention: rotation order Z, then X, then Y.

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "engine/text/BinaryDigits.h"
+#include "engine/text/DecimalCoefficient.h"
 #include "engine/text/Multiword.h"
 
 namespace engine {
@@ -22,27 +23,15 @@ namespace {
 // alignment a quotient needs) fits in 14 limbs, as does a 192-bit product.
 using Wide = std::array<mw::Limb, 14>;
 
-constexpr std::array<mw::Limb, 10> kPow10 = {1,      10,      100,      1000,      10000,
-                                             100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::array<mw::Limb, 10> kLimbPow10 = {1,      10,      100,      1000,      10000,
+                                                 100000, 1000000, 10000000, 100000000, 1000000000};
 
-// Fast paths: a 96-bit coefficient fits a 128-bit integer, and so do most aligned operands,
-// sums and products. Each fast path gives exactly what the limb arithmetic below gives, and
-// hands over to it whenever a value would not fit or would need rounding.
-__extension__ typedef unsigned __int128 U128;
-
-constexpr U128 kTwoPow96 = U128(1) << 96;
-
-constexpr std::array<U128, 39> MakePow10Wide() {
-    std::array<U128, 39> table{};
-    table[0] = 1;
-    for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * 10;
-    return table;
-}
-constexpr std::array<U128, 39> kPow10Wide = MakePow10Wide();
-
-U128 Coefficient(const Decimal& d) {
-    return (U128(d.Hi()) << 64) | (U128(d.Mid()) << 32) | U128(d.Lo());
-}
+// Fast paths in 128-bit integers (DecimalCoefficient.h) for what fits; the limb arithmetic
+// below for the rest.
+using decimal128::Coefficient;
+using decimal128::FromCoefficient;
+using decimal128::kTwoPow96;
+using decimal128::U128;
 
 int BitLength(U128 v) {
     const std::uint64_t high = std::uint64_t(v >> 64), low = std::uint64_t(v);
@@ -54,10 +43,6 @@ int BitLength(U128 v) {
 std::optional<U128> MulWide(U128 a, U128 b) {
     if (BitLength(a) + BitLength(b) > 128) return std::nullopt;
     return a * b;
-}
-
-Decimal FromCoefficient(U128 c, int scale, bool negative) {
-    return Decimal::FromParts(std::uint32_t(c), std::uint32_t(c >> 32), std::uint32_t(c >> 64), negative && c != 0, scale);
 }
 
 Wide ToWide(const Decimal& d) {
@@ -76,7 +61,7 @@ void MulPow10(std::array<mw::Limb, N>& w, int power) {
     std::size_t used = mw::Significant(w);
     while (power > 0 && used > 0) {
         int step = std::min(power, 9);
-        mw::Limb carry = mw::MulSmallInPlace(std::span<mw::Limb>(w).first(used), kPow10[step]);
+        mw::Limb carry = mw::MulSmallInPlace(std::span<mw::Limb>(w).first(used), kLimbPow10[step]);
         if (carry) {
             assert(used < N && "Decimal working width exceeded");
             w[used++] = carry;
@@ -125,9 +110,9 @@ Decimal FromBinary(double value, int digits) {
     // number M below 10^digits, the value lies within half a unit of M's last place of M, so M
     // (less its trailing zeros) is the value rounded to `digits` digits. Others take the
     // digit-by-digit way below.
-    const double limit = double(kPow10Wide[std::size_t(digits)]);
+    const double limit = double(decimal128::kPow10[std::size_t(digits)]);
     for (int d = 0; d < digits; ++d) {
-        const double scaled = value * double(kPow10Wide[std::size_t(d)]);
+        const double scaled = value * double(decimal128::kPow10[std::size_t(d)]);
         if (scaled >= limit) break;
         if (scaled != std::floor(scaled)) continue;
         std::uint64_t m = std::uint64_t(scaled);
@@ -171,7 +156,7 @@ Decimal FromBinary(double value, int digits) {
 std::optional<Decimal> DivideNarrow(const Decimal& a, const Decimal& b, int scale, int lift, bool negative) {
     const U128 divisor = Coefficient(b);
     if (divisor >> 64) return std::nullopt;
-    const std::optional<U128> n = MulWide(Coefficient(a), kPow10Wide[std::size_t(lift)]);
+    const std::optional<U128> n = MulWide(Coefficient(a), decimal128::kPow10[std::size_t(lift)]);
     if (!n) return std::nullopt;
     const std::uint64_t d = std::uint64_t(divisor);
     U128 q;
@@ -351,8 +336,8 @@ int Decimal::Compare(const Decimal& a, const Decimal& b) {
     {
         const U128 x = Coefficient(a), y = Coefficient(b);
         const int gap = int(a.scale_) - int(b.scale_);
-        const std::optional<U128> ax = gap < 0 ? MulWide(x, kPow10Wide[std::size_t(-gap)]) : std::optional<U128>(x);
-        const std::optional<U128> by = gap > 0 ? MulWide(y, kPow10Wide[std::size_t(gap)]) : std::optional<U128>(y);
+        const std::optional<U128> ax = gap < 0 ? MulWide(x, decimal128::kPow10[std::size_t(-gap)]) : std::optional<U128>(x);
+        const std::optional<U128> by = gap > 0 ? MulWide(y, decimal128::kPow10[std::size_t(gap)]) : std::optional<U128>(y);
         if (ax && by) {
             const int c = *ax < *by ? -1 : *ax > *by ? 1 : 0;
             return an ? -c : c;
@@ -371,8 +356,8 @@ Decimal Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negateB) {
     if (const int gap = int(a.scale_) - int(b.scale_); gap >= -9 && gap <= 9) {
         // Aligned by at most 10^9, both operands stay below 2^127 and their sum fits.
         U128 x = Coefficient(a), y = Coefficient(b);
-        if (gap < 0) x *= kPow10Wide[std::size_t(-gap)];
-        else y *= kPow10Wide[std::size_t(gap)];
+        if (gap < 0) x *= decimal128::kPow10[std::size_t(-gap)];
+        else y *= decimal128::kPow10[std::size_t(gap)];
         const bool keepA = an == bn || x >= y;
         const U128 sum = an == bn ? x + y : keepA ? x - y : y - x;
         if (sum < kTwoPow96) return FromCoefficient(sum, std::max(a.scale_, b.scale_), keepA ? an : bn);

@@ -9,7 +9,10 @@ namespace engine {
 bool Button::IsInteractable() const {
     if (!interactable) return false;
     for (const GameObject* go = gameObject(); go; go = go->parentObject()) {
-        for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+        if (!go->HasUiKind(UiKind::CanvasGroup)) continue;
+        for (const auto& c : go->components()) {
+            if (c->uiKind() != UiKind::CanvasGroup) continue;
+            const auto* g = static_cast<const CanvasGroup*>(c.get());
             if (!g->enabled()) continue;
             if (!g->interactable) return false;
             if (g->ignoreParentGroups) return true;

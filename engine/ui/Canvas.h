@@ -7,6 +7,10 @@
 // Screen canvases belong at the root of a scene. A canvas is placed by the layout passes (at the
 // start of every frame, before input and drawing), not when it is made, so a template with a
 // Canvas can be copied and put under another canvas in the same step.
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
 
@@ -30,6 +34,9 @@ public:
 private:
     friend class UiSystem;
     float scaleFactor_ = 1;
+    // The world matrix of the canvas's parent as of the last UI pass, and its version there.
+    glm::mat4 parentWorld_{1.0f};
+    std::uint64_t parentWorldVersion_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -43,6 +44,18 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {lo.x, lo.y, size.x, size.y};
 }
 
+// Bit for bit, so that a matrix made from equal inputs is the matrix made before (-0 and 0, NaN).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Versions of world matrices, unique in the process: equal versions mean the same matrix.
+std::uint64_t NextWorldVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
 }
@@ -78,28 +91,28 @@ void UiSystem::FindCanvases(GameObject& go, std::vector<Canvas*>& out) const {
     for (const auto& child : go.children()) FindCanvases(*child, out);
 }
 
-std::vector<Canvas*> UiSystem::RootCanvases() const {
-    // The walk over every object is cached until the hierarchy changes.
+const std::vector<UiSystem::CanvasRef>& UiSystem::RootCanvases() {
+    // The walk over every object is cached until the hierarchy changes, and with it each
+    // canvas's scaler.
     if (canvasVersion_ != engine_->structureVersion()) {
         std::vector<Canvas*> found;
         for (Scene* s : {&engine_->activeScene(), &engine_->persistentScene()})
             for (const auto& root : s->roots()) FindCanvases(*root, found);
-        rootCanvases_.assign(found.begin(), found.end());
+        rootCanvases_.clear();
+        for (Canvas* c : found) rootCanvases_.push_back({c, c->GetComponent<CanvasScaler>()});
         canvasVersion_ = engine_->structureVersion();
     }
-    std::vector<Canvas*> out;
-    out.reserve(rootCanvases_.size());
-    for (const Ref<Canvas>& c : rootCanvases_)
-        if (c) out.push_back(c.Get());
-    return out;
+    return rootCanvases_;
 }
 
-void UiSystem::PlaceCanvas(Canvas& canvas) {
+void UiSystem::PlaceCanvas(Canvas& canvas) { PlaceCanvas(canvas, canvas.GetComponent<CanvasScaler>()); }
+
+void UiSystem::PlaceCanvas(Canvas& canvas, CanvasScaler* scaler) {
     RectTransform* rt = canvas.rectTransform();
     if (!rt) return;
     glm::vec2 screen{float(Screen::width()), float(Screen::height())};
     float scale = 1;
-    if (CanvasScaler* scaler = canvas.GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scale = scaler->ComputeScaleFactor(screen);
+    if (scaler && scaler->enabled()) scale = scaler->ComputeScaleFactor(screen);
     canvas.scaleFactor_ = scale;
     rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
     rt->pivot = glm::vec2(0.5f);
@@ -115,20 +128,23 @@ void UiSystem::Layout(RectTransform& rt, glm::vec2 parentSize, glm::vec2 parentP
     ContentSizeFitter* fitter = nullptr;
     LayoutGroup* group = nullptr;
     ScrollRect* scroll = nullptr;
-    for (const auto& c : go.components()) {
-        Component* comp = c.get();
-        switch (comp->uiKind()) {
-            case UiKind::ContentSizeFitter:
-                if (auto* f = static_cast<ContentSizeFitter*>(comp); f->enabled()) fitter = f;
-                break;
-            case UiKind::LayoutGroup:
-                if (auto* g = static_cast<LayoutGroup*>(comp); g->enabled()) group = g;
-                break;
-            case UiKind::ScrollRect:
-                if (auto* s = static_cast<ScrollRect*>(comp); s->enabled()) scroll = s;
-                break;
-            case UiKind::Slider: static_cast<Slider*>(comp)->UpdateVisuals(); break;
-            default: break;
+    if (go.HasUiKind(UiKind::ContentSizeFitter) || go.HasUiKind(UiKind::LayoutGroup) || go.HasUiKind(UiKind::ScrollRect) ||
+        go.HasUiKind(UiKind::Slider)) {
+        for (const auto& c : go.components()) {
+            Component* comp = c.get();
+            switch (comp->uiKind()) {
+                case UiKind::ContentSizeFitter:
+                    if (auto* f = static_cast<ContentSizeFitter*>(comp); f->enabled()) fitter = f;
+                    break;
+                case UiKind::LayoutGroup:
+                    if (auto* g = static_cast<LayoutGroup*>(comp); g->enabled()) group = g;
+                    break;
+                case UiKind::ScrollRect:
+                    if (auto* s = static_cast<ScrollRect*>(comp); s->enabled()) scroll = s;
+                    break;
+                case UiKind::Slider: static_cast<Slider*>(comp)->UpdateVisuals(); break;
+                default: break;
+            }
         }
     }
     if (fitter) fitter->Apply(rt, parentSize);
@@ -148,49 +164,86 @@ void UiSystem::Collect(GameObject& go, const Walk& parent) {
     if (!t->isRect()) return;  // a non-UI object below a canvas: neither it nor its subtree draws
     auto& rt = *static_cast<RectTransform*>(t);
     Walk here = parent;
-    here.world = parent.world * LocalMatrix(rt);
+    RectTransform::UiWorld& w = rt.uiWorld_;
+    if (w.version == 0 || w.parent != parent.worldVersion || !SameBits(w.position, rt.localPosition) ||
+        !SameBits(w.rotation, rt.localRotation) || !SameBits(w.scale, rt.localScale)) {
+        w.world = *parent.world * LocalMatrix(rt);
+        w.position = rt.localPosition;
+        w.rotation = rt.localRotation;
+        w.scale = rt.localScale;
+        w.parent = parent.worldVersion;
+        w.version = NextWorldVersion();
+    }
+    here.world = &w.world;
+    here.worldVersion = w.version;
+    const glm::mat4& world = w.world;
     Rect rect = rt.RectFor(parent.size);
     here.size = rect.size();
 
-    std::vector<Graphic*> graphics;
-    bool mask = false;
-    for (const auto& c : go.components()) {
-        Component* comp = c.get();
-        switch (comp->uiKind()) {
-            case UiKind::CanvasGroup:
-                if (auto* g = static_cast<CanvasGroup*>(comp); g->enabled()) {
-                    here.alpha = (g->ignoreParentGroups ? 1.0f : here.alpha) * g->alpha;
-                    here.blocks = (g->ignoreParentGroups || here.blocks) && g->blocksRaycasts;
-                }
-                break;
-            case UiKind::Button:
-                if (auto* b = static_cast<Button*>(comp); b->enabled() && b->targetGraphic)
-                    tints_.emplace_back(b->targetGraphic, b->CurrentTint());
-                break;
-            case UiKind::Graphic:
-                if (auto* gr = static_cast<Graphic*>(comp); gr->enabled()) graphics.push_back(gr);
-                break;
-            case UiKind::RectMask2D: mask = mask || static_cast<RectMask2D*>(comp)->enabled(); break;
-            default: break;
+    if (go.HasAnyUiKind()) {
+        // Groups first, so every graphic of the object gets the alpha of all its groups.
+        bool mask = false, graphics = false;
+        for (const auto& c : go.components()) {
+            Component* comp = c.get();
+            switch (comp->uiKind()) {
+                case UiKind::CanvasGroup:
+                    if (auto* g = static_cast<CanvasGroup*>(comp); g->enabled()) {
+                        here.alpha = (g->ignoreParentGroups ? 1.0f : here.alpha) * g->alpha;
+                        here.blocks = (g->ignoreParentGroups || here.blocks) && g->blocksRaycasts;
+                    }
+                    break;
+                case UiKind::Button:
+                    if (auto* b = static_cast<Button*>(comp); b->enabled() && b->targetGraphic)
+                        tints_.push_back({b->targetGraphic.Get(), tints_.size(), b->CurrentTint()});
+                    break;
+                case UiKind::Graphic: graphics = true; break;
+                case UiKind::RectMask2D: mask = mask || static_cast<RectMask2D*>(comp)->enabled(); break;
+                default: break;
+            }
         }
-    }
-    for (Graphic* g : graphics)
-        entries_.push_back({g, here.world, glm::inverse(here.world), rect, here.alpha, Color::White(), here.blocks, parent.clip, here.sortOrder});
-    if (mask) {
-        Rect screen = ScreenBox(here.world, rect);
-        if (parent.clip >= 0) screen = Intersect(screen, clips_[size_t(parent.clip)].screen);
-        clips_.push_back({glm::inverse(here.world), rect, parent.clip, screen});
-        here.clip = int(clips_.size()) - 1;
+        if (graphics) {
+            for (const auto& c : go.components()) {
+                if (c->uiKind() != UiKind::Graphic) continue;
+                auto* gr = static_cast<Graphic*>(c.get());
+                if (!gr->enabled()) continue;
+                // The entries of the last pass are overwritten in place: the handle is only
+                // copied when the widget at this place changed.
+                if (entryCount_ == entries_.size()) entries_.emplace_back();
+                Entry& e = entries_[entryCount_++];
+                if (e.graphic.Get() != gr) e.graphic = gr;
+                if (e.worldVersion != here.worldVersion) {
+                    e.world = world;
+                    e.worldVersion = here.worldVersion;
+                    e.inverted = false;  // the inverse of an unchanged matrix is kept
+                }
+                e.rect = rect;
+                e.alpha = here.alpha;
+                e.tint = Color::White();
+                e.blocks = here.blocks;
+                e.clip = parent.clip;
+                e.sortOrder = here.sortOrder;
+            }
+        }
+        if (mask) {
+            Rect screen = ScreenBox(world, rect);
+            if (parent.clip >= 0) screen = Intersect(screen, clips_[size_t(parent.clip)].screen);
+            clips_.push_back({glm::inverse(world), rect, parent.clip, screen});
+            here.clip = int(clips_.size()) - 1;
+        }
     }
     for (size_t i = 0; i < go.children().size(); ++i) Collect(*go.children()[i], here);
 }
 
 void UiSystem::Refresh() {
-    std::vector<Canvas*> canvases = RootCanvases();
-    for (Canvas* c : canvases) {
+    // Plain pointers for this pass: the cache may be remade by code the layout calls.
+    std::vector<std::pair<Canvas*, CanvasScaler*>> canvases;
+    canvases.reserve(RootCanvases().size());
+    for (const CanvasRef& ref : RootCanvases())
+        if (Canvas* c = ref.canvas.Get()) canvases.emplace_back(c, ref.scaler.Get());
+    for (auto [c, scaler] : canvases) {
         RectTransform* rt = c->rectTransform();
         if (!rt) continue;
-        PlaceCanvas(*c);
+        PlaceCanvas(*c, scaler);
         glm::vec2 size = rt->sizeDelta;
         GameObject& go = *c->gameObject();
         for (size_t i = 0; i < go.children().size(); ++i) {
@@ -199,25 +252,39 @@ void UiSystem::Refresh() {
         }
     }
 
-    entries_.clear();
+    entryCount_ = 0;
     clips_.clear();
     tints_.clear();
     std::vector<Canvas*> drawn;
-    for (Canvas* c : canvases)
-        if (c->isActiveAndEnabled() && c->rectTransform()) drawn.push_back(c);
+    drawn.reserve(canvases.size());
+    for (const auto& entry : canvases)
+        if (Canvas* c = entry.first; c->isActiveAndEnabled() && c->rectTransform()) drawn.push_back(c);
     std::stable_sort(drawn.begin(), drawn.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* c : drawn) {
+        // The parent's matrix gets a new version whenever it differs from the last pass's.
         Transform* parent = c->transform()->parent();
-        Walk root{parent ? parent->localToWorldMatrix() : glm::mat4(1.0f), glm::vec2(0.0f), 1.0f, true, -1, c->sortOrder};
+        glm::mat4 parentWorld = parent ? parent->localToWorldMatrix() : glm::mat4(1.0f);
+        if (c->parentWorldVersion_ == 0 || !SameBits(parentWorld, c->parentWorld_)) {
+            c->parentWorld_ = parentWorld;
+            c->parentWorldVersion_ = NextWorldVersion();
+        }
+        Walk root{&c->parentWorld_, c->parentWorldVersion_, glm::vec2(0.0f), 1.0f, true, -1, c->sortOrder};
         Collect(*c->gameObject(), root);
     }
-    // One pass over the entries: a screen of many buttons stays linear.
+    entries_.resize(entryCount_);
+    // The tints by graphic, the last one for a graphic kept: a screen of many buttons stays
+    // n log n.
     if (!tints_.empty()) {
-        tintOf_.clear();
-        for (const auto& [graphic, tint] : tints_)
-            if (const Graphic* g = graphic.Get()) tintOf_[g] = tint;
-        for (Entry& e : entries_)
-            if (auto it = tintOf_.find(e.graphic.Get()); it != tintOf_.end()) e.tint = it->second;
+        std::sort(tints_.begin(), tints_.end(), [](const Tint& a, const Tint& b) {
+            return a.graphic != b.graphic ? std::less<const Graphic*>()(a.graphic, b.graphic) : a.order < b.order;
+        });
+        for (Entry& e : entries_) {
+            const Graphic* g = e.graphic.Get();
+            auto after = std::upper_bound(tints_.begin(), tints_.end(), g, [](const Graphic* key, const Tint& t) {
+                return std::less<const Graphic*>()(key, t.graphic);
+            });
+            if (after != tints_.begin() && std::prev(after)->graphic == g) e.tint = std::prev(after)->tint;
+        }
     }
 }
 
@@ -235,6 +302,10 @@ std::vector<RaycastResult> UiSystem::Raycast(glm::vec2 p) const {
         const Entry& e = entries_[i];
         Graphic* g = e.graphic.Get();
         if (!g || !g->raycastTarget || !e.blocks) continue;
+        if (!e.inverted) {
+            e.inverse = glm::inverse(e.world);
+            e.inverted = true;
+        }
         if (!e.rect.Contains(glm::vec2(e.inverse * glm::vec4(p, 0.0f, 1.0f)))) continue;
         if (!InsideClips(e.clip, p)) continue;
         hits.push_back({g->gameObject(), g, p, e.sortOrder, int(i)});

@@ -15,7 +15,6 @@
 //
 // Layout reaches inactive objects too (their positions stay consistent); drawing and hits
 // only active ones. See docs/ui.md.
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,6 +28,7 @@
 namespace engine {
 
 class Canvas;
+class CanvasScaler;
 
 class UiSystem final : public EngineService {
 public:
@@ -55,7 +55,9 @@ private:
     struct Entry {
         Ref<Graphic> graphic;
         glm::mat4 world;
-        glm::mat4 inverse;
+        std::uint64_t worldVersion;
+        mutable glm::mat4 inverse;  // of world, made by the first ray cast that needs it
+        mutable bool inverted;
         Rect rect;
         float alpha;
         Color tint;
@@ -64,7 +66,8 @@ private:
         int sortOrder;
     };
     struct Walk {
-        glm::mat4 world;
+        const glm::mat4* world;
+        std::uint64_t worldVersion;  // the same matrix has the same version
         glm::vec2 size;
         float alpha;
         bool blocks;
@@ -73,19 +76,29 @@ private:
     };
 
     void FindCanvases(GameObject& go, std::vector<Canvas*>& out) const;
-    mutable std::uint64_t canvasVersion_ = 0;
-    mutable std::vector<Ref<Canvas>> rootCanvases_;
-    std::vector<Canvas*> RootCanvases() const;
+    struct CanvasRef {
+        Ref<Canvas> canvas;
+        Ref<CanvasScaler> scaler;  // on the canvas's object, if any
+    };
+    std::uint64_t canvasVersion_ = 0;
+    std::vector<CanvasRef> rootCanvases_;
+    const std::vector<CanvasRef>& RootCanvases();
+    void PlaceCanvas(Canvas& canvas, CanvasScaler* scaler);
     void Layout(RectTransform& rt, glm::vec2 parentSize, glm::vec2 parentPivot);
     void Collect(GameObject& go, const Walk& parent);
     bool InsideClips(int clip, glm::vec2 p) const;
     GraphicPlacement Placement(const Entry& e) const;
 
     Engine* engine_;
+    struct Tint {
+        const Graphic* graphic;  // alive for the pass that records it
+        size_t order;            // the later of two tints of one graphic wins
+        Color tint;
+    };
     std::vector<Entry> entries_;
+    size_t entryCount_ = 0;  // entries_ written by the running pass
     std::vector<Clip> clips_;
-    std::vector<std::pair<Ref<Graphic>, Color>> tints_;
-    std::unordered_map<const Graphic*, Color> tintOf_;  // tints_ by graphic, the last one kept
+    std::vector<Tint> tints_;
 };
 
 }  // namespace engine

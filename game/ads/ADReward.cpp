@@ -121,6 +121,15 @@ void ADReward::Update() {
     }
 }
 
+ADReward::PendingReward ADReward::RecordFailure() {
+    PendingReward pending{_rewardItemType, _rewardItemAmount};
+    _reserveCallReward = true;
+    _rewardResult = false;
+    _rewardItemType = "";
+    _rewardItemAmount = 0;
+    return pending;
+}
+
 void ADReward::StopTimeout() {
     if (_timeoutChecker) StopCoroutine(_timeoutChecker);
     _timeoutChecker = {};
@@ -137,14 +146,9 @@ engine::Coroutine ADReward::CheckTimeout(float time) {
     const engine::DateTime start = engine::Clock::Now();
     while (engine::Clock::Now().SecondsSince(start) < double(time)) co_await engine::EndOfFrame();
     _timeoutChecker = {};
-    const std::string itemType = _rewardItemType;
-    const double amount = _rewardItemAmount;
-    _reserveCallReward = true;
-    _rewardResult = false;
-    _rewardItemType = "";
-    _rewardItemAmount = 0;
+    const PendingReward pending = RecordFailure();
     EndRequest();  // also ends a load wait, so no ad opens for a request already answered
-    if (OnResultCallback) OnResultCallback(false, itemType, amount, "", _closeTime);
+    if (OnResultCallback) OnResultCallback(false, pending.itemType, pending.amount, "", _closeTime);
 }
 
 void ADReward::RegistryCallback(const std::shared_ptr<sdk::ads::RewardedAd>& ad) {
@@ -232,12 +236,7 @@ engine::Coroutine ADReward::FailHandle(std::string /*adNetworkName*/, bool fromL
     // to the screen goes on.
     if (fromLoad && _isShowing && !_reloadAd) co_return;
     const bool report = _isShowing;
-    const std::string itemType = _rewardItemType;
-    const double amount = _rewardItemAmount;
-    _reserveCallReward = true;
-    _rewardResult = false;
-    _rewardItemType = "";
-    _rewardItemAmount = 0;
+    const PendingReward pending = RecordFailure();
     if (report) EndRequest();
-    if (report && OnResultCallback) OnResultCallback(false, itemType, amount, AdNetworkName(), _closeTime);
+    if (report && OnResultCallback) OnResultCallback(false, pending.itemType, pending.amount, AdNetworkName(), _closeTime);
 }

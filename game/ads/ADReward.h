@@ -75,6 +75,13 @@ public:
 private:
     // The adapter name of the slot last chosen, "null" when there is none.
     std::string AdNetworkName() const;
+    struct PendingReward {
+        std::string itemType;
+        double amount = 0;
+    };
+    // Records a failed result for the request and clears the reward, handing back the item
+    // type and amount it held.
+    PendingReward RecordFailure();
     void StopTimeout();
     // Ends the request in progress: no more waiting, no time-out, not showing.
     void EndRequest();

@@ -1,6 +1,8 @@
 #pragma once
 // One animal kind, a row of "LocalSpec/CharacterData".
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "data/CsvColumns.h"
 
@@ -15,3 +17,8 @@ struct CharacterSpec {
 
     static void Columns(CsvColumns<CharacterSpec>& c);
 };
+
+// A weighted choice among `rows` by the column `weight`: `unit` in 0..1 picks a row (a run past
+// the end picks the last); nullptr when there are no rows.
+std::shared_ptr<const CharacterSpec> PickByWeight(const std::vector<std::shared_ptr<const CharacterSpec>>& rows,
+                                                  int CharacterSpec::*weight, float unit);

@@ -10,6 +10,7 @@
 #include "engine/ui/Methods.h"
 #include "popups/PopupAnimalSend.h"
 #include "popups/PopupManager.h"
+#include "popups/PopupRows.h"
 #include "world/ZuRes.h"
 #include "world/ZuSpawn.h"
 
@@ -59,14 +60,6 @@ engine::Sprite AnimalPicture(int idx, int chaidx) {
 std::string DesignName(int idx, int chaidx) {
     std::shared_ptr<const CharacterSpec> spec = SpecManager::GetCharacterSpec(idx, chaidx);
     return spec ? spec->Name : std::string();
-}
-
-// A copy of `model` under `parent` at its origin with unit scale.
-engine::GameObject* PlaceCopy(const engine::GameObject& model, engine::Transform* parent) {
-    engine::GameObject* copy = engine::Instantiate(model, parent);
-    copy->transform()->localPosition = glm::vec3(0.0f);
-    copy->transform()->localScale = glm::vec3(1.0f);
-    return copy;
 }
 
 }  // namespace
@@ -139,20 +132,15 @@ void PopupAnimal::CreateBtnCell() {
     }
     const std::vector<AnimalInfo>& habitats = ZuRes::Instance()->_animal;
     for (size_t i = 0; i < habitats.size(); ++i) {
-        engine::GameObject* copy = PlaceCopy(*_btnCell, _trBtnParent.Get());
-        copy->name = "Tab" + std::to_string(i + 1);
-        CellAnimalBtn* tab = copy->GetComponent<CellAnimalBtn>();
-        if (!tab) {
-            engine::Debug::LogError("PopupAnimal: the tab template has no CellAnimalBtn");
-            engine::DestroyImmediate(copy);
-            return;
-        }
+        CellAnimalBtn* tab = PlaceRow<CellAnimalBtn>(*_btnCell, _trBtnParent.Get(), "Tab" + std::to_string(i + 1),
+                                                     "PopupAnimal: the tab template has no CellAnimalBtn");
+        if (!tab) return;
         if (tab->_icon) tab->_icon->color = kTabTint;
         engine::Ref<PopupAnimal> self(this);
         tab->Init(int(i), [self](int idx) {
             if (self) self->OnClickBtnCell(idx);
         });
-        copy->SetActive(true);
+        tab->gameObject()->SetActive(true);
         _btnCellList.push_back(tab);
     }
 }
@@ -163,16 +151,11 @@ void PopupAnimal::CreateInfoCell() {
         return;
     }
     for (int k = 0; k < kCellCount; ++k) {
-        engine::GameObject* copy = PlaceCopy(*_InfoCell, _trInfoParent.Get());
-        copy->name = "Cell" + std::to_string(k + 1);
-        CellAnimal* cell = copy->GetComponent<CellAnimal>();
-        if (!cell) {
-            engine::Debug::LogError("PopupAnimal: the cell template has no CellAnimal");
-            engine::DestroyImmediate(copy);
-            return;
-        }
+        CellAnimal* cell = PlaceRow<CellAnimal>(*_InfoCell, _trInfoParent.Get(), "Cell" + std::to_string(k + 1),
+                                                "PopupAnimal: the cell template has no CellAnimal");
+        if (!cell) return;
         _infoList.push_back(cell);
-        copy->SetActive(false);
+        cell->gameObject()->SetActive(false);
     }
 }
 

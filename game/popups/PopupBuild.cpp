@@ -11,6 +11,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
+#include "popups/PopupRows.h"
 #include "world/Builder.h"
 #include "world/CellHabitat.h"
 #include "world/ZuBuild.h"
@@ -44,16 +45,10 @@ void PopupBuild::Init() {
     ZuData* data = ZuData::Instance();
     ZuBuild* build = ZuBuild::Instance();
     for (int s = 0; s < kStageCount; ++s) {
-        engine::GameObject* row = engine::Instantiate(*_objCell, _trCellParent.Get());
-        row->name = "Stage" + std::to_string(s + 1);
-        row->transform()->localPosition = glm::vec3(0.0f);
-        row->transform()->localScale = glm::vec3(1.0f);
-        CellHabitat* cell = row->GetComponent<CellHabitat>();
-        if (!cell) {
-            engine::Debug::LogError("PopupBuild: the row template has no CellHabitat");
-            engine::DestroyImmediate(row);
-            return;
-        }
+        CellHabitat* cell = PlaceRow<CellHabitat>(*_objCell, _trCellParent.Get(), "Stage" + std::to_string(s + 1),
+                                                  "PopupBuild: the row template has no CellHabitat");
+        if (!cell) return;
+        engine::GameObject* row = cell->gameObject();
         engine::Ref<Builder> builder(build->GetBuilder(s));
         cell->Init(s, [builder] {
             if (builder) builder->SetUpgrade();

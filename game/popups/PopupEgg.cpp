@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "popups/CellEgg.h"
+#include "popups/PopupRows.h"
 #include "world/ZuRes.h"
 
 IDLEPARK_REGISTER_COMPONENT(PopupEgg, Qo::Popup) {
@@ -26,18 +27,11 @@ void PopupEgg::CreateBtnCell() {
 
     const size_t count = ZuRes::Instance()->_animal.size();
     for (size_t i = 0; i < count; ++i) {
-        engine::GameObject* row = engine::Instantiate(*_cellEgg, _trEggParent.Get());
-        row->name = "Egg" + std::to_string(i + 1);
-        row->transform()->localPosition = glm::vec3(0.0f);
-        row->transform()->localScale = glm::vec3(1.0f);
-        CellEgg* cell = row->GetComponent<CellEgg>();
-        if (!cell) {
-            engine::Debug::LogError("PopupEgg: the row template has no CellEgg");
-            engine::DestroyImmediate(row);
-            return;
-        }
+        CellEgg* cell = PlaceRow<CellEgg>(*_cellEgg, _trEggParent.Get(), "Egg" + std::to_string(i + 1),
+                                          "PopupEgg: the row template has no CellEgg");
+        if (!cell) return;
         cell->Init(int(i), {});
-        row->SetActive(true);
+        cell->gameObject()->SetActive(true);
         _allCell.push_back(cell);
     }
 }

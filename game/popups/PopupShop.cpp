@@ -1,6 +1,7 @@
 #include "popups/PopupShop.h"
 
 #include "ads/ADManager.h"
+#include "data/CharacterSpec.h"
 #include "data/SpecManager.h"
 #include "data/ZuData.h"
 #include "engine/core/Log.h"
@@ -74,16 +75,7 @@ bool PopupShop::RandomItem(int type) {
 std::shared_ptr<const CharacterSpec> PopupShop::RandomValue(int) { return ChooseByWeight(engine::Random::value()); }
 
 std::shared_ptr<const CharacterSpec> PopupShop::ChooseByWeight(float factor) {
-    const auto& table = SpecManager::_characterSpec;
-    if (table.empty()) return nullptr;
-    float sum = 0;
-    for (const auto& spec : table) sum += float(spec->NomalProd);
-    float rest = sum * factor;
-    for (const auto& spec : table) {
-        if (rest < float(spec->NomalProd)) return spec;
-        rest -= float(spec->NomalProd);
-    }
-    return table.back();
+    return PickByWeight(SpecManager::_characterSpec, &CharacterSpec::NomalProd, factor);
 }
 
 void PopupShop::OnUpdateSTime() {

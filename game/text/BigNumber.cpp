@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/text/DecimalCoefficient.h"
 #include "engine/text/NumberFormat.h"
 
 using engine::Decimal;
@@ -28,23 +29,11 @@ std::array<std::string, 130> MakeSuffixTable() {
 // value < 1 when c < 10^s, value / 1000 the same coefficient at scale s + 3 (less the trailing
 // zeros the division would not write), value * 1000 the coefficient times 1,000. Each gives the
 // same decimal as the decimal arithmetic; where that would round or overflow, it is used.
-__extension__ typedef unsigned __int128 U128;
-
-constexpr U128 kTwoPow96 = U128(1) << 96;
-
-constexpr std::array<U128, 39> MakePow10() {
-    std::array<U128, 39> table{};
-    table[0] = 1;
-    for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * 10;
-    return table;
-}
-constexpr std::array<U128, 39> kPow10 = MakePow10();  // 10^38 is the last power below 2^128
-
-U128 Coefficient(const Decimal& d) { return (U128(d.Hi()) << 64) | (U128(d.Mid()) << 32) | U128(d.Lo()); }
-
-Decimal FromCoefficient(U128 c, int scale, bool negative) {
-    return Decimal::FromParts(std::uint32_t(c), std::uint32_t(c >> 32), std::uint32_t(c >> 64), negative && c != 0, scale);
-}
+using engine::decimal128::Coefficient;
+using engine::decimal128::FromCoefficient;
+using engine::decimal128::kPow10;
+using engine::decimal128::kTwoPow96;
+using engine::decimal128::U128;
 
 bool AtLeastThousand(const Decimal& d) { return !d.IsNegative() && Coefficient(d) >= kPow10[std::size_t(d.Scale() + 3)]; }
 bool BelowOne(const Decimal& d) { return d.IsNegative() || Coefficient(d) < kPow10[std::size_t(d.Scale())]; }

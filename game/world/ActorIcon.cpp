@@ -154,13 +154,5 @@ std::shared_ptr<const CharacterSpec> ActorIcon::RandomValue(int type) {
 
 std::shared_ptr<const CharacterSpec> ActorIcon::PickByEggProd(
     const std::vector<std::shared_ptr<const CharacterSpec>>& rows, float unit) {
-    if (rows.empty()) return nullptr;
-    float total = 0;
-    for (const auto& row : rows) total += float(row->EggProd);
-    float r = total * unit;
-    for (const auto& row : rows) {
-        if (r < float(row->EggProd)) return row;
-        r -= float(row->EggProd);
-    }
-    return rows.back();
+    return PickByWeight(rows, &CharacterSpec::EggProd, unit);
 }

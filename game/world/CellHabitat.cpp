@@ -1,6 +1,8 @@
 #include "world/CellHabitat.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -54,6 +56,15 @@ int Scaled(int base, int level, float factor) {
     return engine::Mathf::RoundToInt(float(product) * factor + float(base));
 }
 
+// The stage's saved entry and its ground design row; both empty, and logged, when either is missing.
+std::pair<const StageInfoData*, std::shared_ptr<const GroundInfo>> FindStageRows(int idx) {
+    const StageInfoData* stage = ZuData::Instance()->GetStageData(idx);
+    auto g = SpecManager::GetGroundSpec(idx + 1);
+    if (stage && g) return {stage, std::move(g)};
+    engine::Debug::LogError(fmt::format("CellHabitat: no stage entry or ground row for stage {}", idx));
+    return {};
+}
+
 void SetText(const engine::Ref<engine::Text>& label, std::string text) {
     if (label) label->text = std::move(text);
 }
@@ -77,12 +88,8 @@ void CellHabitat::Init(int idx, std::function<void()> upgrade) {
 
 void CellHabitat::Upgrade() {
     ZuData* data = ZuData::Instance();
-    const StageInfoData* stage = data->GetStageData(_idx);
-    auto g = SpecManager::GetGroundSpec(_idx + 1);
-    if (!stage || !g) {
-        engine::Debug::LogError(fmt::format("CellHabitat: no stage entry or ground row for stage {}", _idx));
-        return;
-    }
+    const auto [stage, g] = FindStageRows(_idx);
+    if (!stage) return;
     if (const StageInfo* info = ZuRes::Instance()->GetStageResourceInfo(_idx)) {
         SetPicture(_ImgGround, info->_ground);
         SetPicture(_ImgNext, info->_ground);
@@ -112,12 +119,8 @@ void CellHabitat::RefreshShowcaseIcon() const {
 
 void CellHabitat::OnClickUpgrade() {
     ZuData* data = ZuData::Instance();
-    const StageInfoData* stage = data->GetStageData(_idx);
-    auto g = SpecManager::GetGroundSpec(_idx + 1);
-    if (!stage || !g) {
-        engine::Debug::LogError(fmt::format("CellHabitat: no stage entry or ground row for stage {}", _idx));
-        return;
-    }
+    const auto [stage, g] = FindStageRows(_idx);
+    if (!stage) return;
     if (!data->SaveGold(-GroundLevelPrice(g->GUpgrade, stage->glevel))) return;
     Upgrade();
     RefreshShowcaseIcon();
@@ -132,12 +135,8 @@ void CellHabitat::OnClickUpgrade() {
 
 void CellHabitat::OnClickCharacterUpgrade() {
     ZuData* data = ZuData::Instance();
-    const StageInfoData* stage = data->GetStageData(_idx);
-    auto g = SpecManager::GetGroundSpec(_idx + 1);
-    if (!stage || !g) {
-        engine::Debug::LogError(fmt::format("CellHabitat: no stage entry or ground row for stage {}", _idx));
-        return;
-    }
+    const auto [stage, g] = FindStageRows(_idx);
+    if (!stage) return;
     const int clevel = stage->clevel;
     if (!data->SaveHeart(-AnimalLevelPrice(g->CUpgrade, clevel))) return;
     data->SaveStageData(_idx, 0, clevel + 1);
