@@ -79,6 +79,46 @@ void main() {
 }
 )";
 
+// Meshes whose faces are flat (box, plane, quad: every vertex of a face has the face's normal)
+// are lit once per vertex, which comes to the same as per pixel there, and their pixels only
+// fog the result: most of the screen is such faces, and a software rasteriser pays for every
+// pixel's arithmetic.
+const char* kFlatMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vColor = vec4(aColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor), aColor.a);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFlatMeshFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vec4(ApplyFog(vColor.rgb, vWorld), vColor.a);
+}
+)";
+
 const char* kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec3 aCentre;
@@ -229,6 +269,11 @@ struct UiBatch {
     glm::ivec4 scissor;
 };
 
+// Every face flat: each vertex has its face's normal.
+bool IsFlat(engine::PrimitiveMesh mesh) {
+    return mesh == engine::PrimitiveMesh::Box || mesh == engine::PrimitiveMesh::Plane || mesh == engine::PrimitiveMesh::Quad;
+}
+
 glm::vec4 ToVec4(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
 glm::vec4 Premultiplied(const engine::Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
@@ -266,7 +311,7 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 
 struct GlRenderer::Impl {
     FontLibrary* fonts = nullptr;
-    GlProgram meshProgram, particleProgram, uiPictureProgram, uiColorProgram;
+    GlProgram meshProgram, flatMeshProgram, particleProgram, uiPictureProgram, uiColorProgram;
     GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstances = 0;
     GLuint particleVao = 0, particleCorners = 0, particleInstances = 0;
     GLuint uiVao = 0, uiVertices = 0;
@@ -274,6 +319,8 @@ struct GlRenderer::Impl {
     std::array<std::array<MeshRange, kMeshDetailCount>, std::size(kAllPrimitiveMeshes)> meshRanges{};  // by mesh, then detail
     PictureCache pictures;
     GlyphAtlas glyphs;
+
+    const GlProgram* usedMeshProgram = nullptr;  // the one in use while meshes are drawn
 
     // Per-frame scratch, kept to reuse its memory.
     std::vector<MeshInstance> instances;
@@ -310,6 +357,7 @@ struct GlRenderer::Impl {
 
 bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
     if (!meshProgram.Build(dialect, kMeshVertex, (std::string(kFog) + kMeshFragment).c_str(), error)) return false;
+    if (!flatMeshProgram.Build(dialect, kFlatMeshVertex, (std::string(kFog) + kFlatMeshFragment).c_str(), error)) return false;
     if (!particleProgram.Build(dialect, kParticleVertex, (std::string(kFog) + kParticleFragment).c_str(), error)) return false;
     if (!uiPictureProgram.Build(dialect, kUiVertex, kUiPictureFragment, error)) return false;
     if (!uiColorProgram.Build(dialect, kUiVertex, kUiColorFragment, error)) return false;
@@ -434,13 +482,16 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     glCullFace(GL_BACK);
     if (!instances.empty()) {
         Stream(meshInstances, meshInstanceCapacity, instances.data(), instances.size() * sizeof(MeshInstance));
-        meshProgram.Use();
-        glUniformMatrix4fv(meshProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
         glm::vec3 light = glm::length(camera.lightDirection) > 0 ? glm::normalize(camera.lightDirection) : glm::vec3(0, -1, 0);
-        glUniform3fv(meshProgram.Uniform("uLightDirection"), 1, glm::value_ptr(light));
-        glUniform3f(meshProgram.Uniform("uLightColor"), camera.lightColor.r, camera.lightColor.g, camera.lightColor.b);
-        glUniform1f(meshProgram.Uniform("uAmbient"), std::clamp(camera.ambient, 0.0f, 1.0f));
-        SetFog(meshProgram, camera);
+        for (const GlProgram* program : {&flatMeshProgram, &meshProgram}) {
+            program->Use();
+            glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+            glUniform3fv(program->Uniform("uLightDirection"), 1, glm::value_ptr(light));
+            glUniform3f(program->Uniform("uLightColor"), camera.lightColor.r, camera.lightColor.g, camera.lightColor.b);
+            glUniform1f(program->Uniform("uAmbient"), std::clamp(camera.ambient, 0.0f, 1.0f));
+            SetFog(*program, camera);
+        }
+        usedMeshProgram = &meshProgram;
         glBindVertexArray(meshVao);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
@@ -470,6 +521,11 @@ void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t 
         SetFloatAttribute(8, 3, stride, base + offsetof(MeshInstance, normal2), true);
         SetFloatAttribute(9, 4, stride, base + offsetof(MeshInstance, color), true);
         glFrontFace(group.mirrored != flippedWinding ? GL_CW : GL_CCW);
+        const GlProgram* program = IsFlat(kAllPrimitiveMeshes[size_t(group.mesh)]) ? &flatMeshProgram : &meshProgram;
+        if (program != usedMeshProgram) {
+            usedMeshProgram = program;
+            program->Use();
+        }
         const MeshRange& range = meshRanges[size_t(group.mesh)][size_t(group.detail)];
         // Indices are local to each primitive; the attribute offsets move to its first vertex
         // (base-vertex draws are not in OpenGL ES 3.0).
