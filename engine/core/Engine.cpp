@@ -202,8 +202,9 @@ void Engine::ResetScene(std::string name) {
     MarkStructureChanged();
 }
 
-Engine::LoadResult Engine::LoadScene(std::string_view assetPath) {
-    SceneLoad loaded = SceneLoader::LoadSceneDocument(assetPath);
+Engine::LoadResult Engine::LoadScene(std::string_view assetPath) { return LoadScene(assetPath, SceneLoader::LoadSceneDocument(assetPath)); }
+
+Engine::LoadResult Engine::LoadScene(std::string_view assetPath, SceneLoad loaded) {
     if (!loaded) return {loaded.error};
     ResetScene(std::string(assetPath));
     active_->name_ = loaded->name;

@@ -81,6 +81,7 @@ struct TimeState {
 
 struct RoutineTask;
 struct EngineLifecycle;
+struct SceneLoad;
 
 class Engine {
 public:
@@ -129,6 +130,9 @@ public:
         explicit operator bool() const { return error.empty(); }
     };
     LoadResult LoadScene(std::string_view assetPath);
+    // The same with the document read before (SceneLoader::LoadSceneDocument of `assetPath`),
+    // e.g. on another thread while the window opened; its error, if any, is the result's.
+    LoadResult LoadScene(std::string_view assetPath, SceneLoad document);
     // Replaces the active scene with an empty one (objects marked to survive stay).
     void ResetScene(std::string name = "Untitled");
     // Adopts a detached tree as a new root of `scene` (the active one by default) and brings it

@@ -158,10 +158,20 @@ struct AllSweeps final : btCollisionWorld::ConvexResultCallback {
     const PhysicsBodyFilter& accept;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and collision algorithms each, made and
+// touched up front (about 4 MB) at every start; the world here mostly answers casts, so small
+// pools do, and Bullet takes more from the heap should they ever run out.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+}
+
 }  // namespace
 
 struct BulletPhysicsBackend::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
