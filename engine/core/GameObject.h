@@ -55,6 +55,8 @@ public:
     // UI system's walks pass over plain objects without looking at their components.
     bool HasUiKind(UiKind kind) const { return (uiKinds_ >> unsigned(kind)) & 1u; }
     bool HasAnyUiKind() const { return uiKinds_ != 0; }
+    // Whether any of the kinds in `mask` (bits 1 << UiKind) is attached.
+    bool HasAnyUiKindOf(std::uint32_t mask) const { return (uiKinds_ & mask) != 0; }
     // Adds an already constructed component (used by the set-up loader and AddComponent).
     Component* AddComponentInstance(std::unique_ptr<Component> component);
 

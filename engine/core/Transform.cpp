@@ -194,6 +194,16 @@ const Transform::WorldCache& Transform::World() const {
 
 glm::mat4 Transform::localToWorldMatrix() const { return World().world; }
 
+glm::mat4 Transform::worldToLocalMatrix() const {
+    const WorldCache& w = World();
+    if (!inverse_) inverse_ = std::make_unique<InverseCache>();
+    if (inverse_->version != w.version) {
+        inverse_->inverse = glm::inverse(w.world);
+        inverse_->version = w.version;
+    }
+    return inverse_->inverse;
+}
+
 glm::vec3 Transform::position() const {
     if (Transform* p = parent()) return glm::vec3(p->World().world * glm::vec4(localPosition, 1.0f));
     return localPosition;

@@ -3,6 +3,7 @@
 // Local values are relative to the parent; world values are derived through the parents.
 // Children are ordered (the sibling index); in UI later children draw on top.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
     bool IsChildOf(const Transform* ancestor) const;  // true for itself too
 
     glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::mat4 worldToLocalMatrix() const;
     glm::vec3 position() const;
     void SetPosition(const glm::vec3& world);
     glm::quat rotation() const;
@@ -75,6 +76,13 @@ private:
     };
     const WorldCache& World() const;
     mutable WorldCache world_;
+    // The inverse of the world matrix of version `version`, made on first use (few transforms
+    // are asked for it: the parents of what is placed by world position).
+    struct InverseCache {
+        std::uint64_t version = 0;
+        glm::mat4 inverse{1.0f};
+    };
+    mutable std::unique_ptr<InverseCache> inverse_;
 };
 
 // Degrees in and out, in the engine's convention: rotation order Z, then X, then Y.

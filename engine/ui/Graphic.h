@@ -2,6 +2,8 @@
 // The base of every drawn widget (Image, Text): a colour, whether it takes hits, and how it
 // turns into DrawList items. A Graphic needs a RectTransform; the UI draws it when it sits
 // under an active Canvas, in hierarchy order (later siblings on top).
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
@@ -36,6 +38,12 @@ public:
     // The size the content wants, in canvas units, for layout groups and fitters; a negative
     // component has no preference. `widthLimit` is the width available (text wraps in it).
     virtual glm::vec2 PreferredSize(float widthLimit) const { return {-1.0f, -1.0f}; }
+
+private:
+    friend class UiSystem;
+    // The tint a button gave this graphic in UI pass `tintPass_` (the last button's, if several).
+    std::uint64_t tintPass_ = 0;
+    Color passTint_;
 };
 
 }  // namespace engine

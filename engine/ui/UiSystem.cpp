@@ -50,6 +50,12 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Numbers of UI passes, unique in the process.
+std::uint64_t NextPass() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 // Versions of world matrices, unique in the process: equal versions mean the same matrix.
 std::uint64_t NextWorldVersion() {
     static std::uint64_t last = 0;
@@ -128,8 +134,9 @@ void UiSystem::Layout(RectTransform& rt, glm::vec2 parentSize, glm::vec2 parentP
     ContentSizeFitter* fitter = nullptr;
     LayoutGroup* group = nullptr;
     ScrollRect* scroll = nullptr;
-    if (go.HasUiKind(UiKind::ContentSizeFitter) || go.HasUiKind(UiKind::LayoutGroup) || go.HasUiKind(UiKind::ScrollRect) ||
-        go.HasUiKind(UiKind::Slider)) {
+    constexpr std::uint32_t kLaidOut = 1u << unsigned(UiKind::ContentSizeFitter) | 1u << unsigned(UiKind::LayoutGroup) |
+                                       1u << unsigned(UiKind::ScrollRect) | 1u << unsigned(UiKind::Slider);
+    if (go.HasAnyUiKindOf(kLaidOut)) {
         for (const auto& c : go.components()) {
             Component* comp = c.get();
             switch (comp->uiKind()) {
@@ -193,8 +200,12 @@ void UiSystem::Collect(GameObject& go, const Walk& parent) {
                     }
                     break;
                 case UiKind::Button:
-                    if (auto* b = static_cast<Button*>(comp); b->enabled() && b->targetGraphic)
-                        tints_.push_back({b->targetGraphic.Get(), tints_.size(), b->CurrentTint()});
+                    if (auto* b = static_cast<Button*>(comp); b->enabled() && b->targetGraphic) {
+                        Graphic* target = b->targetGraphic.Get();
+                        target->tintPass_ = pass_;
+                        target->passTint_ = b->CurrentTint();
+                        tinted_ = true;
+                    }
                     break;
                 case UiKind::Graphic: graphics = true; break;
                 case UiKind::RectMask2D: mask = mask || static_cast<RectMask2D*>(comp)->enabled(); break;
@@ -254,7 +265,8 @@ void UiSystem::Refresh() {
 
     entryCount_ = 0;
     clips_.clear();
-    tints_.clear();
+    pass_ = NextPass();
+    tinted_ = false;
     std::vector<Canvas*> drawn;
     drawn.reserve(canvases.size());
     for (const auto& entry : canvases)
@@ -272,19 +284,10 @@ void UiSystem::Refresh() {
         Collect(*c->gameObject(), root);
     }
     entries_.resize(entryCount_);
-    // The tints by graphic, the last one for a graphic kept: a screen of many buttons stays
-    // n log n.
-    if (!tints_.empty()) {
-        std::sort(tints_.begin(), tints_.end(), [](const Tint& a, const Tint& b) {
-            return a.graphic != b.graphic ? std::less<const Graphic*>()(a.graphic, b.graphic) : a.order < b.order;
-        });
-        for (Entry& e : entries_) {
-            const Graphic* g = e.graphic.Get();
-            auto after = std::upper_bound(tints_.begin(), tints_.end(), g, [](const Graphic* key, const Tint& t) {
-                return std::less<const Graphic*>()(key, t.graphic);
-            });
-            if (after != tints_.begin() && std::prev(after)->graphic == g) e.tint = std::prev(after)->tint;
-        }
+    // The buttons' tints, which the walk left on their graphics (the last one for a graphic).
+    if (tinted_) {
+        for (Entry& e : entries_)
+            if (const Graphic* g = e.graphic.Get(); g && g->tintPass_ == pass_) e.tint = g->passTint_;
     }
 }
 

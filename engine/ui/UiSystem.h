@@ -90,15 +90,11 @@ private:
     GraphicPlacement Placement(const Entry& e) const;
 
     Engine* engine_;
-    struct Tint {
-        const Graphic* graphic;  // alive for the pass that records it
-        size_t order;            // the later of two tints of one graphic wins
-        Color tint;
-    };
     std::vector<Entry> entries_;
     size_t entryCount_ = 0;  // entries_ written by the running pass
     std::vector<Clip> clips_;
-    std::vector<Tint> tints_;
+    std::uint64_t pass_ = 0;  // the running (or last) pass
+    bool tinted_ = false;     // a button tinted a graphic in it
 };
 
 }  // namespace engine

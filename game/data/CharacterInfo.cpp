@@ -21,7 +21,5 @@ std::optional<CharacterInfo> CharacterInfo::FromJsonValue(const nlohmann::ordere
 }
 
 std::optional<CharacterInfo> CharacterInfo::FromJson(std::string_view text, std::string* error) {
-    std::optional<nlohmann::ordered_json> j = RecordJson::ParseObject(text, error);
-    if (!j) return std::nullopt;
-    return FromJsonValue(*j, error);
+    return RecordJson::Parse<CharacterInfo>(text, error);
 }

@@ -2,13 +2,7 @@
 
 #include "data/RecordJson.h"
 
-nlohmann::ordered_json MainUpgradeInfo::ToJsonValue() const {
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const UpgradeInfo& item : mainInfo) items.push_back(item.ToJsonValue());
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["mainInfo"] = std::move(items);
-    return j;
-}
+nlohmann::ordered_json MainUpgradeInfo::ToJsonValue() const { return RecordJson::ListObject("mainInfo", mainInfo); }
 
 std::string MainUpgradeInfo::SaveToString() const { return RecordJson::Dump(ToJsonValue()); }
 
@@ -20,7 +14,5 @@ std::optional<MainUpgradeInfo> MainUpgradeInfo::FromJsonValue(const nlohmann::or
 }
 
 std::optional<MainUpgradeInfo> MainUpgradeInfo::FromJson(std::string_view text, std::string* error) {
-    std::optional<nlohmann::ordered_json> j = RecordJson::ParseObject(text, error);
-    if (!j) return std::nullopt;
-    return FromJsonValue(*j, error);
+    return RecordJson::Parse<MainUpgradeInfo>(text, error);
 }

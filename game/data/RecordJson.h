@@ -41,6 +41,24 @@ struct RecordJson {
         return true;
     }
 
+    // A record from its stored text: one JSON object, read by `T::FromJsonValue`.
+    template <class T>
+    static std::optional<T> Parse(std::string_view text, std::string* error) {
+        std::optional<Json> j = ParseObject(text, error);
+        if (!j) return std::nullopt;
+        return T::FromJsonValue(*j, error);
+    }
+
+    // {"name": [each item's ToJsonValue()]}, the form of the records that hold one list.
+    template <class T>
+    static Json ListObject(const char* name, const std::vector<T>& items) {
+        Json array = Json::array();
+        for (const T& item : items) array.push_back(item.ToJsonValue());
+        Json j = Json::object();
+        j[name] = std::move(array);
+        return j;
+    }
+
     // Compact text, the form every record is stored in.
     static std::string Dump(const Json& value) { return value.dump(); }
 

@@ -33,7 +33,5 @@ std::optional<StageInfoData> StageInfoData::FromJsonValue(const nlohmann::ordere
 }
 
 std::optional<StageInfoData> StageInfoData::FromJson(std::string_view text, std::string* error) {
-    std::optional<nlohmann::ordered_json> j = RecordJson::ParseObject(text, error);
-    if (!j) return std::nullopt;
-    return FromJsonValue(*j, error);
+    return RecordJson::Parse<StageInfoData>(text, error);
 }

@@ -23,7 +23,5 @@ std::optional<UpgradeInfo> UpgradeInfo::FromJsonValue(const nlohmann::ordered_js
 }
 
 std::optional<UpgradeInfo> UpgradeInfo::FromJson(std::string_view text, std::string* error) {
-    std::optional<nlohmann::ordered_json> j = RecordJson::ParseObject(text, error);
-    if (!j) return std::nullopt;
-    return FromJsonValue(*j, error);
+    return RecordJson::Parse<UpgradeInfo>(text, error);
 }

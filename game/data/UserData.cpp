@@ -36,7 +36,5 @@ std::optional<UserData> UserData::FromJsonValue(const nlohmann::ordered_json& va
 }
 
 std::optional<UserData> UserData::FromJson(std::string_view text, std::string* error) {
-    std::optional<nlohmann::ordered_json> j = RecordJson::ParseObject(text, error);
-    if (!j) return std::nullopt;
-    return FromJsonValue(*j, error);
+    return RecordJson::Parse<UserData>(text, error);
 }
