@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -20,6 +21,7 @@
 #include "data/SavedState.h"
 #include "data/SpecManager.h"
 #include "engine/audio/AudioService.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DataDirectory.h"
 #include "engine/core/Engine.h"
@@ -36,8 +38,10 @@
 #include "platform/EventPump.h"
 #include "platform/FontLibrary.h"
 #include "platform/FrameLoop.h"
+#include "platform/GlProgram.h"
 #include "platform/GlRenderer.h"
 #include "platform/ImGuiLayer.h"
+#include "platform/PictureCache.h"
 #include "platform/Image.h"
 #include "platform/SdlAudioDevice.h"
 #include "platform/Window.h"
@@ -95,6 +99,23 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Where what the game can make again is kept between runs (compiled shaders, rasterised
+// pictures):
+// $XDG_CACHE_HOME/idlepark (an absolute path only), else ~/.cache/idlepark; empty without a home.
+std::filesystem::path CacheFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / engine::DataDirectory::kAppFolder;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / engine::DataDirectory::kAppFolder;
+    return {};
+}
+
+void PrepareSounds(const engine::GameObject& go, engine::AudioDevice& device) {
+    for (const auto& component : go.components())
+        if (auto* source = dynamic_cast<const engine::AudioSource*>(component.get()); source && source->clip)
+            device.Prepare(source->clip->info());
+    for (const auto& child : go.children()) PrepareSounds(*child, device);
+}
+
 void CountObjects(const engine::GameObject& go, int& objects, int& components) {
     ++objects;
     components += int(go.components().size());
@@ -110,6 +131,11 @@ struct App::WindowedRun {
     platform::FontLibrary fonts;
     std::unique_ptr<platform::GlRenderer> renderer;
     platform::SdlAudioDevice::OpenResult audio;
+    // The data folder, the engine and the scene document, prepared while the window opens:
+    // `prepared` is true when the data is ready (PrepareData), and `scene` then holds the
+    // document (it outlives the task that writes it).
+    std::optional<engine::SceneLoad> scene;
+    std::future<bool> prepared;
     std::unique_ptr<platform::ImGuiLayer> overlayLayer;  // the developer overlay, where ImGui could start
     std::optional<DevOverlay> overlay;
     std::unique_ptr<platform::EventPump> pump;
@@ -381,8 +407,9 @@ bool App::PrepareData() {
     return true;
 }
 
-bool App::LoadScene() {
-    engine::Engine::LoadResult loaded = engine_->LoadScene(options_.scene);
+bool App::LoadScene(engine::SceneLoad* document) {
+    engine::Engine::LoadResult loaded =
+        document ? engine_->LoadScene(options_.scene, std::move(*document)) : engine_->LoadScene(options_.scene);
     if (loaded) {
         // The game's scene cannot run without its design tables.
         if (engine::FindObjectOfType<SpecManager>(true)) {
@@ -492,18 +519,21 @@ int App::RunWindowed() {
     windowed_ = std::make_unique<WindowedRun>();
     WindowedRun& run = *windowed_;
     int status = OpenWindow(run);
-    if (status == kExitOk && !PrepareData()) status = kExitError;
+    // Once the display answered, the data was prepared alongside the window.
+    const bool prepared = run.prepared.valid() && run.prepared.get();
+    if (status == kExitOk && !prepared) status = kExitError;
     if (status == kExitOk) {
         AttachWindow(run);
         if (glm::ivec2 drawn = run.window->drawableSize(); scriptScreen_ && *scriptScreen_ != drawn) {
             std::fprintf(stderr, "idlepark: %s: the script's pixels are of a %dx%d screen, the window has %dx%d; replay it with --headless\n",
                          options_.script.filename().string().c_str(), scriptScreen_->x, scriptScreen_->y, drawn.x, drawn.y);
             status = kExitError;
-        } else if (!LoadScene()) {
+        } else if (!LoadScene(&*run.scene)) {
             status = kExitError;
         }
     }
     if (status != kExitOk) {
+        run.scene.reset();  // while the engine its objects were made for still runs
         EndWindowed(status);
         return status;
     }
@@ -526,8 +556,39 @@ void App::EndWindowed(int status) {
     }
 }
 
+void App::PrepareAlongsideWindow(WindowedRun& run) {
+    // The sound device first: opening it silences stderr for a moment, which must not swallow
+    // what the preparation reports.
+    run.audio = platform::SdlAudioDevice::Open();
+    if (!run.audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", run.audio.error);
+    // The overlay's clock buttons move the wall clock: an offset clock, unless a script
+    // brought one. Set before the store opens, which reads it.
+    if (!dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source())) {
+        wallClock_ = std::make_shared<engine::OffsetClock>(nullptr);
+        engine::Clock::SetSource(wallClock_);
+    }
+    // The store, the engine and the scene document need no window: they are made on a thread
+    // of their own while this one opens the window, its context and its renderer (which must
+    // stay on this thread). Where threads are not had (the browser), when they are asked for.
+#ifdef __EMSCRIPTEN__
+    constexpr auto policy = std::launch::deferred;
+#else
+    constexpr auto policy = std::launch::async;
+#endif
+    run.prepared = std::async(policy, [this, &run] {
+        if (!PrepareData()) return false;
+        run.scene = engine::SceneLoader::LoadSceneDocument(options_.scene);
+        // The clips the scene's sources hold (its music) are decoded now rather than at
+        // their first Play, in the first frame.
+        if (run.audio && *run.scene)
+            for (const auto& root : (*run.scene)->roots) PrepareSounds(*root, *run.audio.device);
+        return true;
+    });
+}
+
 int App::OpenWindow(WindowedRun& run) {
     platform::WindowConfig config;
+    config.displayReached = [this, &run] { PrepareAlongsideWindow(run); };
     platform::Window::OpenResult opened = platform::Window::Open(config);
     if (!opened) {
         std::fprintf(stderr, "idlepark: cannot open a window: %s; run with --headless, or under Xvfb (xvfb-run -a idlepark)\n",
@@ -537,14 +598,15 @@ int App::OpenWindow(WindowedRun& run) {
     run.window = std::move(opened.window);
     window_ = run.window.get();
     std::string error;
+    if (const std::filesystem::path cache = CacheFolder(); !cache.empty()) {
+        platform::GlProgram::SetCacheFolder(cache / "programs");
+        platform::PictureCache::SetCacheFolder(cache / "pictures");
+    }
     run.renderer = platform::GlRenderer::Create(run.window->dialect(), &run.fonts, error);
     if (!run.renderer) {
         std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", run.window->description().c_str(), error.c_str());
         return kExitNoDisplay;
     }
-    run.audio = platform::SdlAudioDevice::Open();
-    if (!run.audio) engine::Debug::LogFormat("audio: no sound device ({}); the game plays silently", run.audio.error);
-
     // The developer overlay (F1); the game plays on without it where ImGui cannot draw.
     run.overlayLayer = platform::ImGuiLayer::Create(*run.window, error);
     if (!run.overlayLayer) engine::Debug::LogFormat("overlay: the developer overlay is off ({})", error);
@@ -555,11 +617,6 @@ int App::OpenWindow(WindowedRun& run) {
         run.overlay->onAction = [this](const std::string& action) {
             if (recorder_) recorder_->DevAction(frame_ + 1, action);
         };
-    }
-    // Its clock buttons move the wall clock: an offset clock, unless a script brought one.
-    if (!dynamic_cast<engine::OffsetClock*>(&engine::Clock::Source())) {
-        wallClock_ = std::make_shared<engine::OffsetClock>(nullptr);
-        engine::Clock::SetSource(wallClock_);
     }
     return kExitOk;
 }

@@ -27,6 +27,7 @@
 
 namespace engine {
 class Engine;
+struct SceneLoad;
 }
 namespace engine {
 class OffsetClock;
@@ -84,13 +85,16 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // A windowed run: open the window, its renderer and sound; prepare the data; attach them
-    // to the engine; load the scene; then one WindowFrame after another until it returns false
+    // A windowed run: open the window, its renderer and sound, and prepare the data and read
+    // the scene document alongside; attach them to the engine; load the scene; then one WindowFrame after another until it returns false
     // (platform::RunFrames: a loop, or the browser's frames), and EndWindowed.
     struct WindowedRun;
     int RunWindowed();
     void EndWindowed(int status);
     int OpenWindow(WindowedRun& run);  // kExitOk, or the exit status of what failed
+    // Once the display answers: opens the sound device and starts preparing the data and
+    // reading the scene document alongside the window (WindowedRun::prepared).
+    void PrepareAlongsideWindow(WindowedRun& run);
     void AttachWindow(WindowedRun& run);
     // One frame: events, hooks, tick, present, pacing. False when the run ends.
     bool WindowFrame(WindowedRun& run);
@@ -106,7 +110,8 @@ private:
     int RunExport();
     int RunMonkey();
     int RunImport();
-    bool LoadScene();
+    // Loads options_.scene, from `document` when it was read before.
+    bool LoadScene(engine::SceneLoad* document = nullptr);
     bool RunHooks();
     // False when the store still held changes it could not write.
     bool Finish();

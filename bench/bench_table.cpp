@@ -35,6 +35,9 @@ constexpr double kBreakInfinityToStringPerSecond = 8.5e6;
 // A general-purpose engine running a 31-animal park of the same kind headless, measured on
 // this machine class (one frame, µs).
 constexpr double kGeneralEngineParkFrameUs = 80.0;
+// The same engine and park with 1 000 and 10 000 animals (one frame, µs).
+constexpr double kGeneralEngineParkFrame1000Us = 2350.0;
+constexpr double kGeneralEngineParkFrame10000Us = 19900.0;
 
 // Every benchmark run by its run name: the median aggregate when there is one.
 std::map<std::string, json> ReadRuns(int argc, char** argv) {
@@ -96,7 +99,10 @@ int main(int argc, char** argv) {
     const std::string startup = "BM_StartupToFirstFrame/iterations:5/manual_time";
     const std::string frame = "BM_MainSceneFrame/iterations:3/manual_time";
     const std::vector<Row> rows = {
+        {"headless main-scene frame, no walkers (us)", Microseconds(runs, "Frame/0"), kGeneralEngineParkFrameUs},
         {"headless park frame, 31 animals (us)", Microseconds(runs, "Frame/31"), kGeneralEngineParkFrameUs},
+        {"headless park frame, 1000 animals (us)", Microseconds(runs, "Frame/1000"), kGeneralEngineParkFrame1000Us},
+        {"headless park frame, 10000 animals (us)", Microseconds(runs, "Frame/10000"), kGeneralEngineParkFrame10000Us},
         {"window frame at 540x960 (ms)", Field(runs, frame, "game_frame_ms"), Field(runs, frame, "bare_frame_ms")},
         {"start-up to first frame (ms)", Field(runs, startup, "game_ms"), Field(runs, startup, "bare_ms")},
         {"peak memory, window run (MB)", Field(runs, frame, "game_peak_mb"), Field(runs, frame, "bare_peak_mb")},

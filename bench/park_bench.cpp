@@ -10,6 +10,14 @@
 //
 // Reported per N: the time of one frame (µs) and, as counters, the animals and how many of
 // them were walking when the run ended.
+//
+// To profile the measured frames alone (not the set-up and teardown of the park), start perf
+// disabled and let the bench switch it on and off around them:
+//
+//   mkfifo /tmp/ctl
+//   PARK_BENCH_PERF_CTL=/tmp/ctl perf record --control fifo:/tmp/ctl -D -1 -g park_bench ...
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,13 +118,25 @@ private:
     bool ok_ = false;
 };
 
+// Tells a waiting `perf record --control` to start or stop sampling (see the top of the file).
+void PerfControl(const char* command) {
+    const char* path = std::getenv("PARK_BENCH_PERF_CTL");
+    if (!path) return;
+    if (std::FILE* f = std::fopen(path, "w")) {
+        std::fputs(command, f);
+        std::fclose(f);
+    }
+}
+
 void Frame(benchmark::State& state) {
     Park park(int(state.range(0)));
     if (!park.ok()) {
         state.SkipWithError("the main scene did not load");
         return;
     }
+    PerfControl("enable\n");
     for (auto _ : state) park.Frame();
+    PerfControl("disable\n");
     state.counters["animals"] = park.Animals();
     state.counters["walking"] = park.Walking();  // at the end of the run
 }

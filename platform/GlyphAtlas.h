@@ -1,8 +1,9 @@
 #pragma once
-// Glyph bitmaps packed into 1024 x 1024 texture pages, row by row, cached per font size,
+// Glyph bitmaps packed into 512 x 512 texture pages, row by row, cached per font size,
 // weight and code point. When more than kMaxPages pages are in use at the start of a frame
 // the atlas starts over (glyphs are rasterised again as they are drawn), so a frame's glyphs
-// always stay valid until it is drawn.
+// always stay valid until it is drawn. Pages are small so that the first text of a run
+// costs little to set up (a page is cleared and uploaded whole) and little memory.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,8 +19,8 @@ namespace platform {
 
 class GlyphAtlas {
 public:
-    static constexpr int kPageSize = 1024;
-    static constexpr size_t kMaxPages = 6;
+    static constexpr int kPageSize = 512;
+    static constexpr size_t kMaxPages = 24;  // 24 MB of pages at most
 
     struct Glyph {
         GLuint texture = 0;  // 0: nothing to draw (a space, or a failed glyph)

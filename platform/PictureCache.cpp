@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+
+#include <fmt/format.h>
+#include <unistd.h>
 
 #include <SDL2/SDL_image.h>
 
@@ -12,6 +18,70 @@
 #include "engine/ui/Pictures.h"
 
 namespace platform {
+namespace {
+
+std::filesystem::path& CacheFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+constexpr char kMagic[] = "idlepark picture 1\n";
+
+// What a kept picture must match: the rasteriser, the SVG and the size asked for.
+std::string Identity(const std::string& svg, int width, int height) {
+    const SDL_version* image = IMG_Linked_Version();
+    return fmt::format("{}SDL_image {}.{}.{}\n{}x{}\n{}\n", kMagic, image->major, image->minor, image->patch, width, height, svg.size()) + svg;
+}
+
+std::filesystem::path CacheFile(const std::string& identity, int width, int height) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : identity) hash = (hash ^ c) * 1099511628211ull;
+    return CacheFolder() / fmt::format("{:016x}-{}x{}.rgba", hash, width, height);
+}
+
+// The premultiplied pixels kept for `identity` (and their size); false when there are none.
+bool ReadKept(const std::string& identity, const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t fixed = identity.size() + 2 * sizeof(std::int32_t);
+    if (bytes.size() < fixed || bytes.compare(0, identity.size(), identity) != 0) return false;
+    std::int32_t w = 0, h = 0;
+    std::memcpy(&w, bytes.data() + identity.size(), sizeof(w));
+    std::memcpy(&h, bytes.data() + identity.size() + sizeof(w), sizeof(h));
+    if (w <= 0 || h <= 0 || w > PictureCache::kMaxSize || h > PictureCache::kMaxSize || bytes.size() != fixed + std::size_t(w) * std::size_t(h) * 4)
+        return false;
+    width = w;
+    height = h;
+    rgba.assign(bytes.begin() + std::ptrdiff_t(fixed), bytes.end());
+    return true;
+}
+
+// Keeps rasterised pixels for the next run; a cache, so failing to write them is not an error.
+void Keep(const std::string& identity, const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path temp = file;
+    temp += "." + std::to_string(getpid()) + ".partial";  // whole or not at all, also beside another copy of the game
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const std::int32_t size[2] = {width, height};
+        out.write(identity.data(), std::streamsize(identity.size()));
+        out.write(reinterpret_cast<const char*>(size), sizeof(size));
+        out.write(reinterpret_cast<const char*>(rgba.data()), std::streamsize(rgba.size()));
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
+}  // namespace
+
+void PictureCache::SetCacheFolder(std::filesystem::path folder) { CacheFolder() = std::move(folder); }
 
 int PictureCache::BucketSize(float pixels) {
     if (!(pixels > 0)) return 8;  // also NaN
@@ -48,6 +118,16 @@ const PictureCache::Source& PictureCache::SourceOf(const std::string& name) {
 }
 
 std::unique_ptr<GlTexture> PictureCache::Rasterise(const std::string& name, const Source& source, int width, int height) {
+    const bool keep = source.svg && !CacheFolder().empty() && width * height <= kMaxKeptPixels;
+    std::string identity;
+    std::filesystem::path file;
+    if (keep) {
+        identity = Identity(source.bytes, width, height);
+        file = CacheFile(identity, width, height);
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> kept;
+        if (ReadKept(identity, file, w, h, kept)) return std::make_unique<GlTexture>(w, h, kept.data());
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), int(source.bytes.size()));
     SDL_Surface* surface = source.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
@@ -59,6 +139,7 @@ std::unique_ptr<GlTexture> PictureCache::Rasterise(const std::string& name, cons
         return nullptr;
     }
     auto texture = std::make_unique<GlTexture>(surface->w, surface->h, rgba.data());
+    if (keep) Keep(identity, file, surface->w, surface->h, rgba);
     SDL_FreeSurface(surface);
     return texture;
 }

@@ -8,6 +8,10 @@
 // for kEvictAfterFrames frames is released. A missing or unreadable picture logs one
 // warning per name (the registry's for an unknown name) and reads as 0: the quad is drawn in
 // its plain colour.
+//
+// With a cache folder set, an SVG rasterised at a size (up to kMaxKeptPixels) is kept there
+// with the SVG it came from and SDL_image's version, and read back by a later run instead of
+// rasterised again.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -26,6 +30,10 @@ class PictureCache {
 public:
     static constexpr std::uint64_t kEvictAfterFrames = 300;
     static constexpr int kMaxSize = 4096;
+    static constexpr int kMaxKeptPixels = 512 * 512;
+
+    // Where rasterised pictures are kept between runs; empty (the default): nowhere.
+    static void SetCacheFolder(std::filesystem::path folder);
 
     // The texture size for a picture drawn `pixels` wide (or tall).
     static int BucketSize(float pixels);

@@ -49,9 +49,15 @@ Mix_Chunk* SdlAudioDevice::Chunk(const std::string& file) {
         unreadable_.insert(file);
         return nullptr;
     }
+    // SDL_mixer converts into a buffer sized for the conversion's widest step (twice or four
+    // times the samples it ends with) and keeps all of it: the chunk keeps only its samples.
+    if (chunk->allocated && chunk->alen > 0)
+        if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
     chunks_.emplace(file, chunk);
     return chunk;
 }
+
+void SdlAudioDevice::Prepare(const engine::AudioClipInfo& clip) { Chunk(clip.file); }
 
 int SdlAudioDevice::Play(const engine::AudioClipInfo& clip, bool loop, float volume) {
     Mix_Chunk* chunk = Chunk(clip.file);

@@ -37,6 +37,7 @@ public:
     bool IsPlaying(int voice) const override;
     void SetVolume(int voice, float volume) override;
     void Update(float dt) override;
+    void Prepare(const engine::AudioClipInfo& clip) override;
     // Holds every voice where it is (a minimised window), or lets them go on.
     void SetPaused(bool paused);
 

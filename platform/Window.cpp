@@ -101,9 +101,9 @@ Window::OpenResult Window::Open(const WindowConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return result;
     }
+    if (config.displayReached) config.displayReached();
 
     glm::ivec2 size = FitToDisplay(config.width, config.height);
-    std::vector<ContextAttempt> attempts;
     // IDLEPARK_GL=es3 asks for OpenGL ES 3.0 only: the phones' API, tried on the desktop.
     // A browser offers WebGL 2, which is OpenGL ES 3.0.
 #ifdef __EMSCRIPTEN__
@@ -112,36 +112,52 @@ Window::OpenResult Window::Open(const WindowConfig& config) {
     const char* wantedGl = std::getenv("IDLEPARK_GL");
     const bool esOnly = wantedGl && std::strcmp(wantedGl, "es3") == 0;
 #endif
-    for (GlslDialect d : {GlslDialect::Core330, GlslDialect::Es300}) {
-        if (esOnly && d != GlslDialect::Es300) continue;
-        if (config.multisample) attempts.push_back({d, true});
-        attempts.push_back({d, false});
-    }
     std::unique_ptr<Window> w(new Window());
     std::string lastError = "no OpenGL 3.3 or OpenGL ES 3.0 context";
-    for (const ContextAttempt& a : attempts) {
+    // Opens the window with a context of `a`; false with lastError set when that fails.
+    auto open = [&](const ContextAttempt& a) {
         SetContextAttributes(a);
         SDL_Window* sdlWindow = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!sdlWindow) {
             lastError = std::string("cannot create the window: ") + SDL_GetError();
-            continue;
+            return false;
         }
         SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
-        // Multisampling costs a software rasteriser (Mesa's llvmpipe under Xvfb) several
-        // times the frame; there the next attempt, without it, is taken.
-        bool wasteful = context && a.multisample && IsSoftwareRenderer();
-        if (context && ContextIsUsable(a.dialect) && !wasteful) {
+        if (context && ContextIsUsable(a.dialect)) {
             w->window_ = sdlWindow;
             w->context_ = context;
             w->dialect_ = a.dialect;
-            break;
+            return true;
         }
-        if (wasteful) lastError = "no context without multisampling";
-        else lastError = context ? std::string("the OpenGL context is too old: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION))
+        lastError = context ? std::string("the OpenGL context is too old: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION))
                             : std::string("cannot create an OpenGL context: ") + SDL_GetError();
         if (context) SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(sdlWindow);
+        return false;
+    };
+    auto close = [&w] {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(w->context_));
+        SDL_DestroyWindow(w->window_);
+        w->context_ = nullptr;
+        w->window_ = nullptr;
+    };
+    for (GlslDialect d : {GlslDialect::Core330, GlslDialect::Es300}) {
+        if (esOnly && d != GlslDialect::Es300) continue;
+#ifdef __EMSCRIPTEN__
+        // A canvas keeps the attributes of its first context: multisampled first.
+        if ((config.multisample && open({d, true})) || open({d, false})) break;
+        (void)close;
+#else
+        // Without multisampling first: that context tells whether the renderer is a
+        // software rasteriser (Mesa's llvmpipe under Xvfb), where multisampling costs several
+        // times the frame, and a multisampled window and context a second, slow set-up at
+        // start. Only a hardware renderer is asked for it.
+        if (!open({d, false})) continue;
+        if (!config.multisample || IsSoftwareRenderer()) break;
+        close();
+        if (open({d, true}) || open({d, false})) break;
+#endif
     }
     if (!w->window_) {
         result.error = lastError;

@@ -5,6 +5,7 @@
 // they compile as either (see GlslDialect). Sizes: `size()` is in window points, as input
 // events report them; `drawableSize()` is in pixels, which is what the renderer and
 // engine::Screen use (they differ on high-DPI screens).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ struct WindowConfig {
     int height = 960;
     bool vsync = true;
     bool multisample = true;  // 4x when the driver offers it
+    // Called once SDL video has reached a display, before the window and its context are made
+    // (the slow part of opening it): work that needs no window can start alongside.
+    std::function<void()> displayReached;
 };
 
 class Window {

@@ -1,35 +1,72 @@
 #include "engine/anim/AnimationService.h"
 
-#include <algorithm>
-
 #include "engine/anim/Animator.h"
 
 namespace engine {
 
 void AnimationService::Step(TickPhase phase) {
     if (phase != TickPhase::Animate) return;
+    if (removed_) Compact();
     const TimeState& time = Engine::Current().time();
-    // Events may enable or disable animators: walk a copy, then drop the dead entries.
-    std::vector<Ref<Animator>> list = animators_;
-    for (const Ref<Animator>& ref : list) {
-        Animator* a = ref.Get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+    // Events may enable or disable animators: the ones enabled now wait for the next frame, the
+    // ones disabled keep their slot (marked) until the walk is over.
+    const size_t n = animators_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Animator* a = animators_[i].animator.Get();
+        if (!a) {
+            // Destroyed without being disabled: drop its slot.
+            Entry& e = animators_[i];
+            if (!e.removed) {
+                if (auto it = index_.find(e.key); it != index_.end() && it->second == i) index_.erase(it);
+                e.removed = true;
+                ++removed_;
+            }
+            continue;
+        }
+        if (!a->isActiveAndEnabled()) continue;
         a->Advance(a->unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
     }
-    std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+}
+
+void AnimationService::Compact() {
+    size_t kept = 0;
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        if (animators_[i].removed) continue;
+        if (kept != i) {
+            animators_[kept] = std::move(animators_[i]);
+            index_[animators_[kept].key] = kept;
+        }
+        ++kept;
+    }
+    animators_.resize(kept);
+    removed_ = 0;
 }
 
 void AnimationService::Add(Animator& animator) {
-    if (std::find(animators_.begin(), animators_.end(), Ref<Animator>(&animator)) == animators_.end())
-        animators_.emplace_back(&animator);
+    if (auto it = index_.find(&animator); it != index_.end()) {
+        if (animators_[it->second].animator.Get() == &animator) return;
+        // A destroyed animator's slot that a new one at the same address inherits.
+        animators_[it->second].removed = true;
+        ++removed_;
+    }
+    index_[&animator] = animators_.size();
+    animators_.push_back({Ref<Animator>(&animator), &animator, false});
 }
 
 void AnimationService::Remove(const Animator& animator) {
-    std::erase_if(animators_, [&](const Ref<Animator>& r) { return !r || r.Get() == &animator; });
+    auto it = index_.find(&animator);
+    if (it == index_.end()) return;
+    Entry& e = animators_[it->second];
+    index_.erase(it);
+    if (e.removed) return;
+    e.removed = true;
+    ++removed_;
 }
 
 int AnimationService::count() const {
-    return int(std::count_if(animators_.begin(), animators_.end(), [](const Ref<Animator>& r) { return bool(r); }));
+    int n = 0;
+    for (const Entry& e : animators_) n += !e.removed && e.animator;
+    return n;
 }
 
 }  // namespace engine

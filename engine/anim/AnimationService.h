@@ -1,5 +1,7 @@
 #pragma once
 // Advances every enabled Animator in the Animate phase, in the order they were enabled.
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -17,7 +19,18 @@ public:
     int count() const;
 
 private:
-    std::vector<Ref<Animator>> animators_;
+    struct Entry {
+        Ref<Animator> animator;
+        const Animator* key = nullptr;  // the animator's address, its entry in `index_`
+        bool removed = false;           // taken out; the slot goes at the next compaction
+    };
+    void Compact();
+
+    // In the order they were enabled. Removing leaves a marked slot, so an animator taken out
+    // while the list is walked is still met there, as if the walk went over a copy taken first.
+    std::vector<Entry> animators_;
+    std::unordered_map<const Animator*, size_t> index_;  // the slot of each animator in the list
+    size_t removed_ = 0;                                 // marked slots
 };
 
 }  // namespace engine

@@ -133,8 +133,10 @@ void Animator::ApplyPose() {
 void Animator::Advance(float seconds) {
     const AnimatorState* found = Find(current_);
     if (!found) return;
-    // Receivers may edit the animator; work on a copy of the state.
-    const AnimatorState state = *found;
+    // Receivers may edit the animator: a state with events to send is worked on as a copy.
+    std::optional<AnimatorState> copy;
+    if (!found->events.empty()) copy = *found;
+    const AnimatorState& state = copy ? *copy : *found;
     const float length = state.Length();
     const double step = double(std::max(seconds, 0.0f)) * std::max(speed, 0.0f) * std::max(state.speed, 0.0f);
     const bool includeFrom = fireAtStart_;

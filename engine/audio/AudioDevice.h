@@ -20,6 +20,9 @@ public:
     virtual void SetVolume(int voice, float volume) = 0;  // 0..1
     // Called once per frame with the real time step.
     virtual void Update(float dt) {}
+    // Decodes `clip` ahead of its first Play, so that Play does not wait for it. May be called
+    // from another thread while nothing else uses the device (the start, before it is attached).
+    virtual void Prepare(const AudioClipInfo& clip) {}
 };
 
 }  // namespace engine

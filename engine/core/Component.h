@@ -67,13 +67,10 @@ public:
     void StopCoroutine(CoroutineHandle handle);
     void StopAllCoroutines();
 
-    // Engine hooks; override what you need.
+    // Engine hooks; override what you need (Update too: the default one is private, below).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The default does nothing and tells the engine so: a behaviour that keeps it is left out of
-    // the frame's Update calls from then on. An override must not call it.
-    virtual void Update() { updateIsEmpty_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -83,6 +80,11 @@ public:
 
 private:
     friend class Engine;
+    // The default does nothing and tells the engine so: a behaviour that keeps it is left out of
+    // the frame's Update calls from then on. Private, so that no override can call it (as
+    // `Behaviour::Update()` or through a base class that has none of its own).
+    virtual void Update() { updateIsEmpty_ = true; }
+
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not since

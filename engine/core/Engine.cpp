@@ -32,7 +32,10 @@ Engine::Engine()
 
 Engine::~Engine() {
     // Tear down every object with its hooks, so behaviours can release what they hold.
-    for (auto& t : routines_) t->cancelled = true;
+    for (auto& t : routines_)
+        if (t) t->cancelled = true;
+    routinesById_.clear();
+    routinesByOwner_.clear();
     routines_.clear();
     auto tearScene = [&](Scene& s) {
         for (auto it = s.roots_.rbegin(); it != s.roots_.rend(); ++it) TearDown(**it);
@@ -199,8 +202,9 @@ void Engine::ResetScene(std::string name) {
     MarkStructureChanged();
 }
 
-Engine::LoadResult Engine::LoadScene(std::string_view assetPath) {
-    SceneLoad loaded = SceneLoader::LoadSceneDocument(assetPath);
+Engine::LoadResult Engine::LoadScene(std::string_view assetPath) { return LoadScene(assetPath, SceneLoader::LoadSceneDocument(assetPath)); }
+
+Engine::LoadResult Engine::LoadScene(std::string_view assetPath, SceneLoad loaded) {
     if (!loaded) return {loaded.error};
     ResetScene(std::string(assetPath));
     active_->name_ = loaded->name;
@@ -394,17 +398,18 @@ CoroutineHandle Engine::StartRoutine(Behaviour& owner, Coroutine routine) {
     auto task = std::make_unique<RoutineTask>();
     task->id = nextRoutineId_++;
     task->owner = Ref<Behaviour>(&owner);
+    task->ownerKey = &owner;
     task->current = routine.handle();
     task->root = std::move(routine);
     task->root.handle().promise().task = task.get();
+    task->slot = routines_.size();
     RoutineTask* raw = task.get();
     routines_.push_back(std::move(task));
+    routinesById_.emplace(raw->id, raw);
+    routinesByOwner_[&owner].push_back(raw);
     CoroutineHandle handle{raw->id};
     ResumeTask(*raw);
-    if (raw->done || raw->cancelled) {
-        auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& t) { return t.get() == raw; });
-        if (it != routines_.end() && !raw->running) routines_.erase(it);
-    }
+    if ((raw->done || raw->cancelled) && !raw->running) EraseRoutine(*raw);
     return handle;
 }
 
@@ -417,62 +422,116 @@ void Engine::ResumeTask(RoutineTask& task) {
     if (task.root.handle().done()) task.done = true;
 }
 
+// Takes the routine out of the indexes and frees it (its coroutine frames with it) now; its
+// slot stays empty until the list is compacted.
+void Engine::EraseRoutine(RoutineTask& task) {
+    routinesById_.erase(task.id);
+    if (auto it = routinesByOwner_.find(task.ownerKey); it != routinesByOwner_.end()) {
+        std::erase(it->second, &task);
+        if (it->second.empty()) routinesByOwner_.erase(it);
+    }
+    std::unique_ptr<RoutineTask> owned = std::move(routines_[task.slot]);
+    ++emptyRoutineSlots_;
+    owned.reset();
+    // Routines started and stopped between frames (or many stopped at once) must not leave the
+    // list to grow; compacting keeps the order, so it may happen at any time.
+    if (emptyRoutineSlots_ > 64 && emptyRoutineSlots_ * 2 > routines_.size()) CompactRoutines();
+}
+
+void Engine::CompactRoutines() {
+    size_t kept = 0;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (!routines_[i]) continue;
+        if (kept != i) routines_[kept] = std::move(routines_[i]);
+        routines_[kept]->slot = kept;
+        ++kept;
+    }
+    routines_.resize(kept);
+    emptyRoutineSlots_ = 0;
+}
+
 void Engine::StopRoutine(CoroutineHandle handle) {
     if (!handle) return;
-    for (auto& t : routines_)
-        if (t->id == handle.id) t->cancelled = true;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](auto& t) { return t->cancelled && !t->running; }),
-                    routines_.end());
+    auto it = routinesById_.find(handle.id);
+    if (it == routinesById_.end()) return;
+    RoutineTask& task = *it->second;
+    task.cancelled = true;
+    if (!task.running) EraseRoutine(task);
 }
 
 void Engine::StopRoutinesOf(const Behaviour& owner) {
-    bool any = false;
-    for (auto& t : routines_)
-        if (t->owner.Get() == &owner || !t->owner) { t->cancelled = true; any = true; }
-    if (!any) return;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](auto& t) { return t->cancelled && !t->running; }),
-                    routines_.end());
+    auto it = routinesByOwner_.find(&owner);
+    if (it == routinesByOwner_.end()) return;
+    // A copy: erasing edits the owner's list.
+    const std::vector<RoutineTask*> tasks = it->second;
+    for (RoutineTask* t : tasks) {
+        // An entry whose owner is gone belongs to an earlier behaviour at this address: it ends too.
+        if (t->owner.Get() != &owner && t->owner) continue;
+        t->cancelled = true;
+        if (!t->running) EraseRoutine(*t);
+    }
 }
 
 int Engine::RunningRoutineCount() const {
-    return int(std::count_if(routines_.begin(), routines_.end(), [](auto& t) { return !t->done && !t->cancelled; }));
+    return int(std::count_if(routines_.begin(), routines_.end(),
+                             [](auto& t) { return t && !t->done && !t->cancelled && t->owner; }));
 }
 
 void Engine::ResumeRoutines(bool endOfFrame) {
-    size_t n = routines_.size();
-    std::vector<std::uint64_t> due;
-    for (size_t i = 0; i < n; ++i) {
-        RoutineTask& t = *routines_[i];
-        if (t.done || t.cancelled || t.running) continue;
-        const RoutineWait& w = t.wait;
+    // Game and real time stand still within a phase, so a timed wait that is not due now will not
+    // be due later in it; waits on a condition are asked in turn, as earlier routines run.
+    std::vector<std::uint64_t> due = std::move(dueScratch_);
+    due.clear();
+    constexpr double kEpsilon = 1e-6;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineTask* t = routines_[i].get();
+        if (!t || t->done || t->cancelled || t->running) continue;
+        if (!t->owner) {
+            // Its behaviour was destroyed without stopping it (started from a teardown hook):
+            // it must never run again.
+            t->cancelled = true;
+            continue;
+        }
+        const RoutineWait& w = t->wait;
         if (endOfFrame != (w.kind == WaitKind::EndOfFrame)) continue;
         if (w.kind != WaitKind::EndOfFrame && time_.frameCount < w.earliestFrame) continue;
-        due.push_back(t.id);
+        if (w.kind == WaitKind::GameTime && !(time_.time + kEpsilon >= w.wakeAt)) continue;
+        if (w.kind == WaitKind::RealTime && !(time_.realtimeSinceStartup + kEpsilon >= w.wakeAt)) continue;
+        due.push_back(t->id);
     }
-    constexpr double kEpsilon = 1e-6;
     for (std::uint64_t id : due) {
         // Earlier resumes may have stopped this one; look it up again.
-        auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& p) { return p->id == id; });
-        if (it == routines_.end()) continue;
-        RoutineTask* t = it->get();
+        auto it = routinesById_.find(id);
+        if (it == routinesById_.end()) continue;
+        RoutineTask* t = it->second;
         if (t->done || t->cancelled || t->running) continue;
         const RoutineWait& w = t->wait;
         bool ready = false;
         switch (w.kind) {
             case WaitKind::None:
             case WaitKind::NextFrame:
-            case WaitKind::EndOfFrame: ready = true; break;
-            case WaitKind::GameTime: ready = time_.time + kEpsilon >= w.wakeAt; break;
-            case WaitKind::RealTime: ready = time_.realtimeSinceStartup + kEpsilon >= w.wakeAt; break;
+            case WaitKind::EndOfFrame:
+            case WaitKind::GameTime:
+            case WaitKind::RealTime: ready = true; break;
             case WaitKind::Until: ready = w.until && w.until(); break;
         }
         if (ready && !t->cancelled) ResumeTask(*t);
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](auto& t) { return (t->done || t->cancelled) && !t->running; }),
-                    routines_.end());
+    dueScratch_ = std::move(due);
+    // Ended routines go; collected first and freed after, as freeing a frame may run code.
+    std::vector<std::unique_ptr<RoutineTask>> ended;
+    for (auto& slot : routines_) {
+        RoutineTask* t = slot.get();
+        if (!t || !(t->done || t->cancelled) || t->running) continue;
+        routinesById_.erase(t->id);
+        if (auto o = routinesByOwner_.find(t->ownerKey); o != routinesByOwner_.end()) {
+            std::erase(o->second, t);
+            if (o->second.empty()) routinesByOwner_.erase(o);
+        }
+        ended.push_back(std::move(slot));
+        ++emptyRoutineSlots_;
+    }
+    if (emptyRoutineSlots_) CompactRoutines();
 }
 
 namespace detail {

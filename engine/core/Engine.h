@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -80,6 +81,7 @@ struct TimeState {
 
 struct RoutineTask;
 struct EngineLifecycle;
+struct SceneLoad;
 
 class Engine {
 public:
@@ -128,6 +130,9 @@ public:
         explicit operator bool() const { return error.empty(); }
     };
     LoadResult LoadScene(std::string_view assetPath);
+    // The same with the document read before (SceneLoader::LoadSceneDocument of `assetPath`),
+    // e.g. on another thread while the window opened; its error, if any, is the result's.
+    LoadResult LoadScene(std::string_view assetPath, SceneLoad document);
     // Replaces the active scene with an empty one (objects marked to survive stay).
     void ResetScene(std::string name = "Untitled");
     // Adopts a detached tree as a new root of `scene` (the active one by default) and brings it
@@ -169,6 +174,8 @@ private:
     void RunUpdates();
     void ResumeRoutines(bool endOfFrame);
     void ResumeTask(RoutineTask& task);
+    void EraseRoutine(RoutineTask& task);
+    void CompactRoutines();
     void FlushDestroyed();
     void RemoveObject(GameObject& go);
     void RemoveComponent(Component& c);
@@ -185,7 +192,14 @@ private:
     std::vector<std::unique_ptr<EngineService>> serviceOrder_;  // as made; torn down in this order
     std::vector<EngineService*> stepOrder_;                      // by ServiceOrder, then as made
     size_t stepping_ = 0;                                        // index of the service stepping now
+    // The routines in the order they started (the order they resume in); a slot is empty from
+    // the routine's end until the next compaction. Looked up by handle and by owner in O(1), so
+    // stopping an object's routines costs what it owns, not what the whole park runs.
     std::vector<std::unique_ptr<RoutineTask>> routines_;
+    size_t emptyRoutineSlots_ = 0;
+    std::unordered_map<std::uint64_t, RoutineTask*> routinesById_;
+    std::unordered_map<const Behaviour*, std::vector<RoutineTask*>> routinesByOwner_;
+    std::vector<std::uint64_t> dueScratch_;  // ResumeRoutines' list, kept to spare an allocation a phase
     std::uint64_t nextRoutineId_ = 1;
     std::vector<Ref<Object>> pendingDestroy_;
     Engine* previous_ = nullptr;

@@ -3,6 +3,7 @@
 // objects become active or inactive and behaviours enabled or disabled, and the record of a
 // running routine. Only engine/core includes this; game code goes through GameObject::SetActive,
 // Behaviour::SetEnabled, Transform::SetParent and StartCoroutine.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Coroutine.h"
@@ -16,6 +17,8 @@ struct RoutineTask {
     Coroutine::Handle current;
     RoutineWait wait;
     Ref<Behaviour> owner;
+    const Behaviour* ownerKey = nullptr;  // the owner's address when started: its entry in the per-owner index
+    size_t slot = 0;                      // its place in the engine's list of routines
     bool done = false;
     bool cancelled = false;
     bool running = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -10,6 +11,7 @@ namespace engine {
 namespace {
 
 struct LogState {
+    std::mutex mutex;  // lines may come from more than one thread (the window's and the data's at start)
     std::shared_ptr<spdlog::logger> logger;
     bool console = true;
     std::vector<LogCapture*> captures;
@@ -34,6 +36,7 @@ void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Debug::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     for (LogCapture* c : s.captures) c->entries_.push_back({level, std::string(text)});
     if (!s.console) return;
     switch (level) {
@@ -45,9 +48,13 @@ void Debug::Write(LogLevel level, std::string_view text) {
 
 void Debug::SetConsoleEnabled(bool enabled) { State().console = enabled; }
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    std::lock_guard lock(State().mutex);
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
+    std::lock_guard lock(State().mutex);
     auto& v = State().captures;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 #include <btBulletCollisionCommon.h>
 
@@ -23,6 +24,7 @@ glm::vec3 UnitOrZero(const glm::vec3& v) {
 struct Body {
     PhysicsBodyId id = 0;
     PhysicsShape shape;
+    size_t box = 0;  // its entry in the scanned list of boxes
     std::unique_ptr<btCollisionShape> collisionShape;
     std::unique_ptr<btCollisionObject> object;
 };
@@ -84,6 +86,21 @@ bool ExactRayEntry(const PhysicsShape& s, const glm::vec3& origin, const glm::ve
     return true;
 }
 
+// The axis-aligned box around a shape.
+struct Bounds {
+    glm::vec3 min{0.0f}, max{0.0f};
+    PhysicsBodyId id = 0;
+};
+
+Bounds BoundsOf(const PhysicsShape& s, PhysicsBodyId id) {
+    glm::vec3 reach(s.radius);
+    if (s.kind == PhysicsShape::Kind::Box) {
+        const glm::mat3 axes = glm::mat3_cast(s.rotation);
+        reach = glm::abs(axes[0]) * s.halfExtents.x + glm::abs(axes[1]) * s.halfExtents.y + glm::abs(axes[2]) * s.halfExtents.z;
+    }
+    return {s.position - reach, s.position + reach, id};
+}
+
 bool SameGeometry(const PhysicsShape& a, const PhysicsShape& b) {
     if (a.kind != b.kind) return false;
     return a.kind == PhysicsShape::Kind::Sphere ? a.radius == b.radius : a.halfExtents == b.halfExtents;
@@ -141,14 +158,45 @@ struct AllSweeps final : btCollisionWorld::ConvexResultCallback {
     const PhysicsBodyFilter& accept;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and collision algorithms each, made and
+// touched up front (about 4 MB) at every start; the world here mostly answers casts, so small
+// pools do, and Bullet takes more from the heap should they ever run out.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+}
+
 }  // namespace
 
 struct BulletPhysicsBackend::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::unordered_map<PhysicsBodyId, std::unique_ptr<Body>> bodies;
+    std::vector<Bounds> boxes;  // one per body, in no particular order
+    size_t scanLimit = 256;
+
+    void SetBox(Body& body) { boxes[body.box] = BoundsOf(body.shape, body.id); }
+    // Whether a body that `accept` lets through lies near enough to the cast's path for Bullet
+    // to report it: the slack is far wider than Bullet's rounding of where a surface lies.
+    bool MayHit(const PhysicsCast& cast, const PhysicsBodyFilter& accept) const {
+        if (boxes.size() > scanLimit) return true;
+        constexpr float kSlack = 0.25f;
+        const glm::vec3 end = cast.origin + cast.direction * cast.distance;
+        const glm::vec3 grow(std::max(cast.radius, 0.0f) + kSlack);
+        const glm::vec3 lo = glm::min(cast.origin, end) - grow;
+        const glm::vec3 hi = glm::max(cast.origin, end) + grow;
+        if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) return true;  // not a number somewhere
+        for (const Bounds& b : boxes) {
+            if (b.max.x < lo.x || b.min.x > hi.x || b.max.y < lo.y || b.min.y > hi.y || b.max.z < lo.z || b.min.z > hi.z)
+                continue;
+            if (accept(b.id)) return true;
+        }
+        return false;
+    }
 
     ~Impl() {
         for (auto& [id, body] : bodies) world.removeCollisionObject(body->object.get());
@@ -171,6 +219,9 @@ void BulletPhysicsBackend::SetBody(PhysicsBodyId id, const PhysicsShape& shape) 
         body->object->setWorldTransform(ToTransform(shape));
         body->object->setUserPointer(body.get());
         impl_->world.addCollisionObject(body->object.get());
+        body->box = impl_->boxes.size();
+        impl_->boxes.emplace_back();
+        impl_->SetBox(*body);
         impl_->bodies.emplace(id, std::move(body));
         return;
     }
@@ -187,19 +238,30 @@ void BulletPhysicsBackend::SetBody(PhysicsBodyId id, const PhysicsShape& shape) 
         impl_->world.updateSingleAabb(body.object.get());
     }
     body.shape = shape;
+    impl_->SetBox(body);
 }
 
 void BulletPhysicsBackend::RemoveBody(PhysicsBodyId id) {
     auto it = impl_->bodies.find(id);
     if (it == impl_->bodies.end()) return;
     impl_->world.removeCollisionObject(it->second->object.get());
+    // The last box takes the removed one's place.
+    const size_t box = it->second->box;
+    if (box + 1 != impl_->boxes.size()) {
+        impl_->boxes[box] = impl_->boxes.back();
+        impl_->bodies.at(impl_->boxes[box].id)->box = box;
+    }
+    impl_->boxes.pop_back();
     impl_->bodies.erase(it);
 }
+
+void BulletPhysicsBackend::SetScanLimit(size_t bodies) { impl_->scanLimit = bodies; }
 
 int BulletPhysicsBackend::bodyCount() const { return int(impl_->bodies.size()); }
 
 void BulletPhysicsBackend::Cast(const PhysicsCast& cast, const PhysicsBodyFilter& accept, std::vector<PhysicsBackendHit>& out) {
     if (cast.distance <= 0.0f || glm::length(cast.direction) <= 0.0f) return;
+    if (!impl_->MayHit(cast, accept)) return;
     const btVector3 from = ToBt(cast.origin);
     const btVector3 to = ToBt(cast.origin + cast.direction * cast.distance);
     auto add = [&](const btCollisionObject* object, btScalar fraction, const btVector3& point, const btVector3& normal) {

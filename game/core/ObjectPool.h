@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "core/MonoSingleton.h"
@@ -47,12 +48,18 @@ public:
 protected:
     std::map<std::string, ObjectInfo> _originals;       // key = template object name
     std::map<std::string, std::deque<engine::Ref<T>>> _pool;  // idle copies per key
-    std::vector<engine::Ref<T>> _rentObjects;          // copies on loan, in the order lent
+    // Copies on loan, in the order lent; a slot reads empty once its copy is back or destroyed,
+    // until the list is compacted. `_rentSlots` finds a copy's slot without a search.
+    std::vector<engine::Ref<T>> _rentObjects;
+    std::unordered_map<const T*, size_t> _rentSlots;
+    size_t _rentHoles = 0;
+    size_t _rentCompactAt = 16;  // a compaction also drops copies destroyed behind the pool's back
 
 private:
     // Front of the key's queue after dropping copies destroyed behind the pool's back.
     static T* LiveFront(std::deque<engine::Ref<T>>& queue);
     static bool Holds(const std::deque<engine::Ref<T>>& queue, const T* obj);
+    void CompactRented();
 };
 
 template <class T>
@@ -119,7 +126,8 @@ T* ObjectPool<T>::RentalObject(const std::string& name) {
     if (copy) it->second.pop_front();
     else copy = CreateElement(name);
     if (!copy) return nullptr;
-    std::erase_if(_rentObjects, [](const engine::Ref<T>& r) { return !r; });
+    if (_rentHoles * 2 > _rentObjects.size() || _rentObjects.size() >= _rentCompactAt) CompactRented();
+    _rentSlots[copy] = _rentObjects.size();
     _rentObjects.emplace_back(copy);
     copy->gameObject()->SetActive(true);
     return copy;
@@ -137,10 +145,12 @@ void ObjectPool<T>::ReturnObject(T* obj) {
         engine::DestroyImmediate(go);
         return;
     }
-    auto rented = std::find(_rentObjects.begin(), _rentObjects.end(), obj);
-    if (rented != _rentObjects.end()) {
+    auto rented = _rentSlots.find(obj);
+    if (rented != _rentSlots.end() && _rentObjects[rented->second] == obj) {
         it->second.emplace_back(obj);
-        _rentObjects.erase(rented);
+        _rentObjects[rented->second].Reset();
+        _rentSlots.erase(rented);
+        ++_rentHoles;
     } else if (!Holds(it->second, obj)) {
         engine::Debug::Log("The game object is not managed by ObjectPool. name : " + name);
         engine::Destroy(go);
@@ -173,6 +183,17 @@ void ObjectPool<T>::ForceReturnAllObjects() {
         if (it != _pool.end()) it->second.push_back(r);
     }
     _rentObjects.clear();
+    _rentSlots.clear();
+    _rentHoles = 0;
+}
+
+template <class T>
+void ObjectPool<T>::CompactRented() {
+    std::erase_if(_rentObjects, [](const engine::Ref<T>& r) { return !r; });
+    _rentSlots.clear();
+    for (size_t i = 0; i < _rentObjects.size(); ++i) _rentSlots[_rentObjects[i].Get()] = i;
+    _rentHoles = 0;
+    _rentCompactAt = std::max<size_t>(16, _rentObjects.size() * 2);
 }
 
 template <class T>

@@ -72,7 +72,7 @@ TEST(OrcaWindow, TheOrcaArrivesItsOfferShowsARewardedAdAndTheJewelsArePaid) {
                                        "press Canvas/Popups/PopupAd/Watch\n"
                                        "wait 2.5\n"  // loaded in 0.1 s, watched to its reward in 1 s
                                        "press AdOverlay/Fullscreen/Close\n"
-                                       "wait 1.5\n"
+                                       "wait 3\n"  // the reward, the jewel fliers and the orca leaving; a slow frame under ASan holds them back
                                        "dump "
                                     << (dir / "state.json").string() << "\n"
                                     << "tree " << (dir / "gone.json").string() << "\n";

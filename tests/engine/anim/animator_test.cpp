@@ -217,3 +217,25 @@ TEST(AnimatorSetup, UnknownClipShapeFailsTheLoad) {
     EXPECT_FALSE(scene);
     EXPECT_NE(scene.error.find("wobble"), std::string::npos) << scene.error;
 }
+
+TEST_F(AnimatorTest, SwitchedOffAndOnAgainItAdvancesOncePerFrame) {
+    GameObject* lonely = engine.activeScene().roots()[1].get();
+    auto* other = lonely->GetComponent<Animator>();
+    other->keepStateOnDisable = true;
+    Run(0.125);
+    for (int i = 0; i < 3; ++i) {
+        lonely->SetActive(false);
+        lonely->SetActive(true);
+        actor->SetActive(false);
+        actor->SetActive(true);
+    }
+    Run(0.125);
+    EXPECT_FLOAT_EQ(other->stateTime(), 0.25f);
+    EXPECT_FLOAT_EQ(animator->stateTime(), 0.125f) << "started over on enable, then one frame";
+    lonely->SetActive(false);
+    Run(0.25);
+    EXPECT_FLOAT_EQ(other->stateTime(), 0.25f) << "off: held";
+    lonely->SetActive(true);
+    Run(0.125);
+    EXPECT_FLOAT_EQ(other->stateTime(), 0.375f);
+}

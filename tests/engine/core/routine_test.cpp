@@ -1,6 +1,8 @@
 // Routines: waits, nesting, stopping with their object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -128,4 +130,75 @@ TEST_F(Routines, DestroyingTheObjectEndsItsRoutines) {
     engine.Tick(0.1f);
     EXPECT_EQ(engine.RunningRoutineCount(), 0);
     engine.Tick(0.1f);  // nothing left to resume; no crash
+}
+
+namespace {
+
+// Routines that write their name to one shared log, each frame.
+struct Ticker : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    Coroutine Every(std::string name) {
+        for (;;) {
+            co_await NextFrame();
+            log->push_back(name);
+        }
+    }
+};
+
+// Starts a routine from its own teardown, after the engine has stopped the ones it had.
+struct LateStarter : Behaviour {
+    int* resumed = nullptr;
+    static Coroutine Count(int* n) {
+        co_await NextFrame();
+        ++*n;
+    }
+    void OnDestroy() override { StartCoroutine(Count(resumed)); }
+};
+
+}  // namespace
+
+TEST(RoutineOrder, StoppingSomeOwnersLeavesTheRestResumingInStartOrder) {
+    Engine engine;
+    std::vector<std::string> log;
+    std::vector<Ticker*> owners;
+    for (const char* name : {"A", "B", "C"}) {
+        Ticker* t = GameObject::Create(name)->AddComponent<Ticker>();
+        t->log = &log;
+        owners.push_back(t);
+    }
+    // Enough routines that stopping one owner's leaves many gaps behind.
+    std::vector<std::string> expected;
+    CoroutineHandle lastOfC;
+    for (int i = 0; i < 300; ++i) {
+        Ticker* t = owners[size_t(i) % 3];
+        const std::string name = t->gameObject()->name + std::to_string(i);
+        CoroutineHandle h = t->StartCoroutine(t->Every(name));
+        if (t == owners[2]) lastOfC = h;
+        if (t != owners[1]) expected.push_back(name);
+    }
+    expected.erase(std::find(expected.begin(), expected.end(), "C299"));
+    engine.Tick(0.1f);
+    owners[1]->StopAllCoroutines();
+    owners[2]->StopCoroutine(lastOfC);
+    owners[2]->StopCoroutine(lastOfC);  // a stale handle changes nothing
+    log.clear();
+    engine.Tick(0.1f);
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(engine.RunningRoutineCount(), int(expected.size()));
+    Destroy(owners[0]->gameObject());
+    engine.Tick(0.1f);
+    log.clear();
+    engine.Tick(0.1f);
+    EXPECT_EQ(log.size(), 99u) << "only C's routines are left";
+}
+
+TEST(RoutineOrder, ARoutineStartedAsItsObjectIsDestroyedNeverResumes) {
+    Engine engine;
+    int resumed = 0;
+    GameObject* go = GameObject::Create("Late");
+    go->AddComponent<LateStarter>()->resumed = &resumed;
+    Destroy(go);
+    for (int i = 0; i < 3; ++i) engine.Tick(0.1f);
+    EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(engine.RunningRoutineCount(), 0);
 }

@@ -3,8 +3,11 @@
 // between queries, and sphere casts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -327,4 +330,65 @@ TEST_F(PhysicsQueries, WithoutAutoSyncQueriesSeeTheCollidersAsOfTheFramesFirstQu
     Physics::SyncTransforms();
     ASSERT_TRUE(Physics::Raycast(ahead, hit));
     EXPECT_NEAR(hit.distance, 2.5f, kTol) << "at once after SyncTransforms";
+}
+
+// A small world is scanned box by box before Bullet is asked. Rays and spheres aimed at the
+// surfaces of turned boxes and of spheres, some grazing past an edge, some stopping just short,
+// must find exactly what Bullet's tree finds alone, with a filter that turns some bodies away.
+TEST(BulletBackend, ScanningTheBoxesFirstFindsWhatTheTreeFindsAlone) {
+    BulletPhysicsBackend scanned, tree;
+    tree.SetScanLimit(0);
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<PhysicsShape> shapes;
+    for (int i = 0; i < 9; ++i) {
+        PhysicsShape s;
+        s.position = {uniform(-15, 15), uniform(-2, 2), uniform(-15, 15)};
+        if (i < 6) {
+            s.kind = PhysicsShape::Kind::Box;
+            s.halfExtents = {uniform(0.1f, 1.5f), uniform(0.1f, 1.5f), uniform(0.1f, 1.5f)};
+            if (i % 2) s.rotation = glm::quat(glm::vec3(uniform(0, 1.5f), uniform(0, 1.5f), uniform(0, 1.5f)));
+        } else {
+            s.kind = PhysicsShape::Kind::Sphere;
+            s.radius = uniform(0.2f, 1.5f);
+        }
+        shapes.push_back(s);
+    }
+    // Ids 1..9, then one moved and one taken out again, so the scanned list is edited too.
+    for (size_t i = 0; i < shapes.size(); ++i)
+        for (BulletPhysicsBackend* b : {&scanned, &tree}) b->SetBody(i + 1, shapes[i]);
+    shapes[2].position.x += 3.0f;
+    for (BulletPhysicsBackend* b : {&scanned, &tree}) {
+        b->SetBody(3, shapes[2]);
+        b->RemoveBody(5);
+    }
+    const PhysicsBodyFilter notFour = [](PhysicsBodyId id) { return id != 4; };
+
+    int hitting = 0;
+    for (int i = 0; i < 600; ++i) {
+        const PhysicsShape& target = shapes[size_t(i) % shapes.size()];
+        // Aim at a point near the surface (inside, on, or a little beyond it) from a few units off.
+        glm::vec3 aim = glm::normalize(glm::vec3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)) + glm::vec3(1e-3f));
+        if (target.kind == PhysicsShape::Kind::Box)
+            aim = target.position + target.rotation * (target.halfExtents * glm::clamp(aim * 2.0f, -1.05f, 1.05f));
+        else
+            aim = target.position + aim * target.radius * uniform(0.9f, 1.1f);
+        glm::vec3 from = glm::normalize(glm::vec3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)) + glm::vec3(1e-3f));
+        from = aim + from * uniform(4.0f, 12.0f);
+        const PhysicsCast cast{.origin = from,
+                               .direction = glm::normalize(aim - from),
+                               .distance = glm::distance(from, aim) + uniform(-3.0f, 3.0f),
+                               .radius = std::array<float, 3>{0.0f, 0.3f, 1.0f}[size_t(i) % 3],
+                               .all = i % 2 == 0};
+        std::vector<PhysicsBackendHit> got, expected;
+        scanned.Cast(cast, notFour, got);
+        tree.Cast(cast, notFour, expected);
+        hitting += !expected.empty();
+        ASSERT_EQ(got.size(), expected.size()) << "cast " << i;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].body, expected[k].body) << "cast " << i;
+            EXPECT_EQ(got[k].distance, expected[k].distance) << "cast " << i;
+        }
+    }
+    EXPECT_GT(hitting, 100) << "most casts should meet something";
 }
