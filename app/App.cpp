@@ -645,9 +645,11 @@ bool App::WindowFrame(WindowedRun& run) {
         glm::ivec2 pixels = window.drawableSize();
         engine::Screen::SetSize(pixels.x, pixels.y, window.dpi());
     }
-    if (window.minimized()) {
+    // Minimised or hidden: nothing shows, so nothing is ticked or drawn; the game stands still.
+    if (window.minimized() || run.pump->hidden()) {
         SetPaused(run, true);
-        run.pump->Wait(250);
+        // The browser calls no frames for a page that does not show; a wait there would block it.
+        if (!platform::FramesDrivenByBrowser()) run.pump->Wait(250);
         run.last = Clock::now();  // the game does not jump ahead by the time spent away
         return true;
     }
@@ -706,9 +708,10 @@ void App::CountFrameTime(WindowedRun& run, Clock::time_point start, Clock::time_
 void App::PrintFrameStats(const WindowedRun& run) const {
     const platform::RenderStats& drawn = run.renderer->lastFrame();
     std::printf("idlepark: %lld frames, mean frame %.3f ms, of which tick and draw %.3f ms; last frame %d meshes, %d particles, "
-                "%d quads, %d glyphs in %d draw calls (%s)\n",
+                "%d UI items (%d quads, %d glyphs drawn), %d triangles in %d draw calls (%s)\n",
                 static_cast<long long>(frame_), run.busyMs / double(frame_ - 1), run.tickMs / double(frame_ - 1), drawn.meshes,
-                drawn.particles, drawn.uiQuads, drawn.glyphs, drawn.drawCalls, run.window->description().c_str());
+                drawn.particles, drawn.uiItems, drawn.uiQuads, drawn.glyphs, drawn.triangles, drawn.drawCalls,
+                run.window->description().c_str());
     std::fflush(stdout);
 }
 

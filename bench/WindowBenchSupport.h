@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +74,19 @@ struct TimedRun {
     double firstFrameMs = 0;  // from fork to the first-frame line
     double meanFrameMs = 0;   // as the program reports it (0 when it does not)
     double peakMb = 0;        // the child's peak resident memory
+    // The game's last frame as --stats counts it (0 when it does not print them).
+    double drawCalls = 0, triangles = 0, uiItems = 0;
     std::string output;
 };
+
+// The number just before `label` in `text` ("... 12 draw calls ..."), 0 when there is none.
+inline double NumberBefore(const std::string& text, const std::string& label) {
+    size_t at = text.find(" " + label);
+    if (at == std::string::npos) return 0;
+    size_t start = at;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+    return start < at ? std::atof(text.c_str() + start) : 0;
+}
 
 inline TimedRun RunTimed(const std::vector<std::string>& argv, const std::string& display) {
     TimedRun run;
@@ -111,6 +123,9 @@ inline TimedRun RunTimed(const std::vector<std::string>& argv, const std::string
     run.peakMb = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
     run.ok = seenFirst && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (size_t at = run.output.find("mean frame "); at != std::string::npos) run.meanFrameMs = std::atof(run.output.c_str() + at + 11);
+    run.drawCalls = NumberBefore(run.output, "draw calls");
+    run.triangles = NumberBefore(run.output, "triangles");
+    run.uiItems = NumberBefore(run.output, "UI items");
     return run;
 }
 
@@ -161,6 +176,7 @@ inline void CompareWithBare(benchmark::State& state, const Comparison& c) {
     }
     ScratchData data;
     std::vector<double> bareMeasures, gameMeasures, barePeaks, gamePeaks;
+    TimedRun lastGame;
     for (auto _ : state) {
         TimedRun bare = RunTimed({IDLEPARK_BARE_WINDOW_PATH, "--frames", c.frames}, display.name());
         TimedRun game = RunTimed({IDLEPARK_APP_PATH, "--frames", c.frames, "--stats", "--data-dir", data.path()}, display.name());
@@ -173,6 +189,7 @@ inline void CompareWithBare(benchmark::State& state, const Comparison& c) {
         barePeaks.push_back(bare.peakMb);
         gamePeaks.push_back(game.peakMb);
         state.SetIterationTime(game.*c.measure / 1000.0);
+        lastGame = game;
     }
     const double bareMedian = Median(bareMeasures), gameMedian = Median(gameMeasures);
     state.counters[c.bareCounter] = bareMedian;
@@ -180,6 +197,9 @@ inline void CompareWithBare(benchmark::State& state, const Comparison& c) {
     state.counters["ratio"] = gameMedian / bareMedian;
     state.counters["bare_peak_mb"] = Median(barePeaks);
     state.counters["game_peak_mb"] = Median(gamePeaks);
+    state.counters["game_draw_calls"] = lastGame.drawCalls;
+    state.counters["game_triangles"] = lastGame.triangles;
+    state.counters["game_ui_items"] = lastGame.uiItems;
 }
 
 }  // namespace windowbench

@@ -98,12 +98,17 @@ int main(int argc, char** argv) {
     const std::map<std::string, json> runs = ReadRuns(argc, argv);
     const std::string startup = "BM_StartupToFirstFrame/iterations:5/manual_time";
     const std::string frame = "BM_MainSceneFrame/iterations:3/manual_time";
+    const std::string hidden = "BM_HiddenWindowCpu/iterations:3/manual_time";
     const std::vector<Row> rows = {
         {"headless main-scene frame, no walkers (us)", Microseconds(runs, "Frame/0"), kGeneralEngineParkFrameUs},
         {"headless park frame, 31 animals (us)", Microseconds(runs, "Frame/31"), kGeneralEngineParkFrameUs},
         {"headless park frame, 1000 animals (us)", Microseconds(runs, "Frame/1000"), kGeneralEngineParkFrame1000Us},
         {"headless park frame, 10000 animals (us)", Microseconds(runs, "Frame/10000"), kGeneralEngineParkFrame10000Us},
         {"window frame at 540x960 (ms)", Field(runs, frame, "game_frame_ms"), Field(runs, frame, "bare_frame_ms")},
+        {"window frame: draw calls", Field(runs, frame, "game_draw_calls"), std::nullopt},
+        {"window frame: triangles", Field(runs, frame, "game_triangles"), std::nullopt},
+        {"window frame: UI items", Field(runs, frame, "game_ui_items"), std::nullopt},
+        {"hidden window CPU (%; ref: shown)", Field(runs, hidden, "hidden_cpu_percent"), Field(runs, hidden, "visible_cpu_percent")},
         {"start-up to first frame (ms)", Field(runs, startup, "game_ms"), Field(runs, startup, "bare_ms")},
         {"peak memory, window run (MB)", Field(runs, frame, "game_peak_mb"), Field(runs, frame, "bare_peak_mb")},
         {"save store write (us)", Field(runs, "BM_SqlitePrefsSetString", "prefs_us"),

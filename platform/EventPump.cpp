@@ -32,6 +32,11 @@ EventPump::Result EventPump::Poll(const Sink& sink, const Filter& filter) {
                 result.resized = true;
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 translator_->CancelTouches(sink);
+            } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                hidden_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                hidden_ = false;
             }
             break;
         default:

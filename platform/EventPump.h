@@ -1,7 +1,8 @@
 #pragma once
 // Drains the window's event queue once per frame: input goes to a sink as engine::InputEvent
-// (see InputTranslator), and the pump reports a quit request and a change of size. A filter
-// (the developer overlay) may take events before the game sees them.
+// (see InputTranslator), and the pump reports a quit request and a change of size, and keeps
+// whether the window is hidden. A filter (the developer overlay) may take events before the
+// game sees them.
 #include <functional>
 #include <memory>
 
@@ -37,10 +38,15 @@ public:
     void PostClick(glm::vec2 pixel, bool down);
     // Sleeps until an event arrives or `milliseconds` pass (a minimised window waits here).
     void Wait(int milliseconds);
+    // True from the event that says the window was hidden (unmapped: nothing of it shows)
+    // until one that says it shows again. Read from events only: before its first frame some
+    // compositors report a window as hidden until it is presented.
+    bool hidden() const { return hidden_; }
 
 private:
     Window& window_;
     std::unique_ptr<InputTranslator> translator_;
+    bool hidden_ = false;
 };
 
 }  // namespace platform

@@ -79,6 +79,46 @@ void main() {
 }
 )";
 
+// Meshes whose faces are flat (box, plane, quad: every vertex of a face has the face's normal)
+// are lit once per vertex, which comes to the same as per pixel there, and their pixels only
+// fog the result: most of the screen is such faces, and a software rasteriser pays for every
+// pixel's arithmetic.
+const char* kFlatMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vColor = vec4(aColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor), aColor.a);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFlatMeshFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vec4(ApplyFog(vColor.rgb, vWorld), vColor.a);
+}
+)";
+
 const char* kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec3 aCentre;
@@ -126,17 +166,28 @@ void main() {
 }
 )";
 
-// Colours are premultiplied. A corner radius > 0 cuts the rectangle to a rounded one with a
-// one-pixel soft edge (a signed distance to the rounded box, in pixels).
-const char* kUiFragment = R"(
+// Colours are premultiplied. Pictures and glyphs are sampled and tinted; plain colour
+// rectangles have a program of their own that samples nothing (sampling is most of the cost
+// of a pixel on a software rasteriser, and a full-screen dimmer is all pixels).
+const char* kUiPictureFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+// A corner radius > 0 cuts the rectangle to a rounded one with a one-pixel soft edge (a
+// signed distance to the rounded box, in pixels).
+const char* kUiColorFragment = R"(
 in vec4 vColor;
 in vec2 vLocal;
 in vec3 vShape;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 c = texture(uTexture, vUv) * vColor;
+    vec4 c = vColor;
     if (vShape.z > 0.0) {
         vec2 q = abs(vLocal) - vShape.xy + vShape.z;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
@@ -187,8 +238,15 @@ struct MeshGroup {
     size_t count;
 };
 
-// Objects smaller than this on screen (bounding radius, pixels) use the coarse meshes.
+// Objects smaller than this on screen (bounding radius, pixels) use the coarse meshes, and
+// below the second the tiny ones.
 constexpr float kCoarseBelowPixels = 24.0f;
+constexpr float kTinyBelowPixels = 5.0f;
+
+int DetailFor(float screenRadius) {
+    if (screenRadius < kTinyBelowPixels) return int(MeshDetail::Tiny);
+    return screenRadius < kCoarseBelowPixels ? int(MeshDetail::Coarse) : int(MeshDetail::Fine);
+}
 
 // The radius in pixels of the object's bounding sphere on screen; large when the camera is
 // inside it.
@@ -201,8 +259,8 @@ float ScreenRadius(const engine::MeshDraw& m, const engine::CameraSetup& camera,
     return distance <= radius ? 1e9f : radius * pixelsPerUnit / distance;
 }
 
-// Consecutive UI vertices with one texture and one scissor box (x, y, width, height in
-// framebuffer pixels; `clipped` false: no scissor).
+// Consecutive UI vertices with one texture (0: plain colour) and one scissor box (x, y,
+// width, height in framebuffer pixels; `clipped` false: no scissor).
 struct UiBatch {
     GLuint texture;
     size_t first;
@@ -210,6 +268,11 @@ struct UiBatch {
     bool clipped;
     glm::ivec4 scissor;
 };
+
+// Every face flat: each vertex has its face's normal.
+bool IsFlat(engine::PrimitiveMesh mesh) {
+    return mesh == engine::PrimitiveMesh::Box || mesh == engine::PrimitiveMesh::Plane || mesh == engine::PrimitiveMesh::Quad;
+}
 
 glm::vec4 ToVec4(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
 glm::vec4 Premultiplied(const engine::Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
@@ -248,15 +311,16 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 
 struct GlRenderer::Impl {
     FontLibrary* fonts = nullptr;
-    GlProgram meshProgram, particleProgram, uiProgram;
+    GlProgram meshProgram, flatMeshProgram, particleProgram, uiPictureProgram, uiColorProgram;
     GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstances = 0;
     GLuint particleVao = 0, particleCorners = 0, particleInstances = 0;
     GLuint uiVao = 0, uiVertices = 0;
     size_t meshInstanceCapacity = 0, particleCapacity = 0, uiCapacity = 0;
-    std::array<std::array<MeshRange, 2>, std::size(kAllPrimitiveMeshes)> meshRanges{};  // by mesh, then detail
-    std::unique_ptr<GlTexture> white;
+    std::array<std::array<MeshRange, kMeshDetailCount>, std::size(kAllPrimitiveMeshes)> meshRanges{};  // by mesh, then detail
     PictureCache pictures;
     GlyphAtlas glyphs;
+
+    const GlProgram* usedMeshProgram = nullptr;  // the one in use while meshes are drawn
 
     // Per-frame scratch, kept to reuse its memory.
     std::vector<MeshInstance> instances;
@@ -293,14 +357,16 @@ struct GlRenderer::Impl {
 
 bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
     if (!meshProgram.Build(dialect, kMeshVertex, (std::string(kFog) + kMeshFragment).c_str(), error)) return false;
+    if (!flatMeshProgram.Build(dialect, kFlatMeshVertex, (std::string(kFog) + kFlatMeshFragment).c_str(), error)) return false;
     if (!particleProgram.Build(dialect, kParticleVertex, (std::string(kFog) + kParticleFragment).c_str(), error)) return false;
-    if (!uiProgram.Build(dialect, kUiVertex, kUiFragment, error)) return false;
+    if (!uiPictureProgram.Build(dialect, kUiVertex, kUiPictureFragment, error)) return false;
+    if (!uiColorProgram.Build(dialect, kUiVertex, kUiColorFragment, error)) return false;
 
     // Meshes: every primitive in one indexed vertex buffer; instances in a second one.
     std::vector<MeshVertex> all;
     std::vector<std::uint16_t> indices;
     for (size_t i = 0; i < std::size(kAllPrimitiveMeshes); ++i) {
-        for (MeshDetail detail : {MeshDetail::Fine, MeshDetail::Coarse}) {
+        for (MeshDetail detail : {MeshDetail::Fine, MeshDetail::Coarse, MeshDetail::Tiny}) {
             IndexedMesh mesh = IndexTriangles(BuildPrimitiveMesh(kAllPrimitiveMeshes[i], detail));
             meshRanges[i][size_t(detail)] = {GLint(all.size()), GLsizei(indices.size()), GLsizei(mesh.indices.size())};
             all.insert(all.end(), mesh.vertices.begin(), mesh.vertices.end());
@@ -344,8 +410,6 @@ bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
     SetFloatAttribute(4, 3, sizeof(UiVertex), offsetof(UiVertex, shape), false);
     glBindVertexArray(0);
 
-    const std::uint8_t whitePixel[] = {255, 255, 255, 255};
-    white = std::make_unique<GlTexture>(1, 1, whitePixel);
     return true;
 }
 
@@ -368,13 +432,13 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     groups.clear();
     std::vector<size_t> translucent;
     // By mesh, detail and winding.
-    std::array<std::array<std::array<std::vector<size_t>, 2>, 2>, std::size(kAllPrimitiveMeshes)> opaque;
+    std::array<std::array<std::array<std::vector<size_t>, 2>, kMeshDetailCount>, std::size(kAllPrimitiveMeshes)> opaque;
     details.resize(list.meshes.size());
     distance2.resize(list.meshes.size());
     for (size_t i = 0; i < list.meshes.size(); ++i) {
         const engine::MeshDraw& m = list.meshes[i];
         if (m.color.a <= 0) continue;
-        details[i] = ScreenRadius(m, camera, float(list.screenHeight)) < kCoarseBelowPixels ? 1 : 0;
+        details[i] = DetailFor(ScreenRadius(m, camera, float(list.screenHeight)));
         glm::vec3 offset = glm::vec3(m.model[3]) - camera.position;
         distance2[i] = glm::dot(offset, offset);
         if (m.color.a < 0.999f) translucent.push_back(i);
@@ -389,7 +453,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         instances.push_back(inst);
     };
     for (size_t mesh = 0; mesh < opaque.size(); ++mesh) {
-        for (int detail = 0; detail < 2; ++detail) {
+        for (int detail = 0; detail < kMeshDetailCount; ++detail) {
             for (int mirrored = 0; mirrored < 2; ++mirrored) {
                 std::vector<size_t>& members = opaque[mesh][size_t(detail)][size_t(mirrored)];
                 if (members.empty()) continue;
@@ -418,13 +482,16 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     glCullFace(GL_BACK);
     if (!instances.empty()) {
         Stream(meshInstances, meshInstanceCapacity, instances.data(), instances.size() * sizeof(MeshInstance));
-        meshProgram.Use();
-        glUniformMatrix4fv(meshProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
         glm::vec3 light = glm::length(camera.lightDirection) > 0 ? glm::normalize(camera.lightDirection) : glm::vec3(0, -1, 0);
-        glUniform3fv(meshProgram.Uniform("uLightDirection"), 1, glm::value_ptr(light));
-        glUniform3f(meshProgram.Uniform("uLightColor"), camera.lightColor.r, camera.lightColor.g, camera.lightColor.b);
-        glUniform1f(meshProgram.Uniform("uAmbient"), std::clamp(camera.ambient, 0.0f, 1.0f));
-        SetFog(meshProgram, camera);
+        for (const GlProgram* program : {&flatMeshProgram, &meshProgram}) {
+            program->Use();
+            glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+            glUniform3fv(program->Uniform("uLightDirection"), 1, glm::value_ptr(light));
+            glUniform3f(program->Uniform("uLightColor"), camera.lightColor.r, camera.lightColor.g, camera.lightColor.b);
+            glUniform1f(program->Uniform("uAmbient"), std::clamp(camera.ambient, 0.0f, 1.0f));
+            SetFog(*program, camera);
+        }
+        usedMeshProgram = &meshProgram;
         glBindVertexArray(meshVao);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
@@ -454,6 +521,11 @@ void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t 
         SetFloatAttribute(8, 3, stride, base + offsetof(MeshInstance, normal2), true);
         SetFloatAttribute(9, 4, stride, base + offsetof(MeshInstance, color), true);
         glFrontFace(group.mirrored != flippedWinding ? GL_CW : GL_CCW);
+        const GlProgram* program = IsFlat(kAllPrimitiveMeshes[size_t(group.mesh)]) ? &flatMeshProgram : &meshProgram;
+        if (program != usedMeshProgram) {
+            usedMeshProgram = program;
+            program->Use();
+        }
         const MeshRange& range = meshRanges[size_t(group.mesh)][size_t(group.detail)];
         // Indices are local to each primitive; the attribute offsets move to its first vertex
         // (base-vertex draws are not in OpenGL ES 3.0).
@@ -465,6 +537,7 @@ void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t 
         glDrawElementsInstanced(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_SHORT,
                                 reinterpret_cast<const void*>(size_t(range.firstIndex) * sizeof(std::uint16_t)), GLsizei(group.count));
         ++stats.drawCalls;
+        stats.triangles += range.indexCount / 3 * GLsizei(group.count);
     }
 }
 
@@ -491,6 +564,7 @@ void GlRenderer::Impl::DrawParticles(const engine::DrawList& list, const glm::ma
     glBindVertexArray(particleVao);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(particles.size()));
     ++stats.drawCalls;
+    stats.triangles += 2 * int(particles.size());
     stats.particles = int(particles.size());
 }
 
@@ -508,7 +582,6 @@ void GlRenderer::Impl::AddQuad(const engine::UiQuad& q, RenderStats& stats) {
     if (q.size.x <= 0 || q.size.y <= 0 || q.color.a <= 0 || fill <= 0) return;
     GLuint texture = q.picture.empty() ? 0 : pictures.Texture(q.picture, q.size);
     bool plain = texture == 0;
-    if (plain) texture = white->id();
 
     glm::vec2 pivot = q.min + q.size * q.pivot;
     glm::vec2 lo = -q.size * q.pivot;                   // corners relative to the pivot
@@ -551,6 +624,7 @@ void GlRenderer::Impl::AddText(const engine::UiText& text, RenderStats& stats) {
 void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) {
     uiVertexData.clear();
     uiBatches.clear();
+    stats.uiItems = int(list.ui.size());
     const glm::ivec2 screen(list.screenWidth, list.screenHeight);
     // The viewport is the list's screen: the engine's screen size is the drawable size.
     const glm::ivec2 framebuffer = screen;
@@ -565,20 +639,26 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
         else AddText(item.text, stats);
     }
     if (uiVertexData.empty()) return;
+    stats.triangles += int(uiVertexData.size() / 3);
     Stream(uiVertices, uiCapacity, uiVertexData.data(), uiVertexData.size() * sizeof(UiVertex));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    uiProgram.Use();
     glm::mat4 projection = glm::ortho(0.0f, float(list.screenWidth), 0.0f, float(list.screenHeight), -1.0f, 1.0f);
-    glUniformMatrix4fv(uiProgram.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1i(uiProgram.Uniform("uTexture"), 0);
+    for (const GlProgram* program : {&uiColorProgram, &uiPictureProgram}) {
+        program->Use();
+        glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    }
+    glUniform1i(uiPictureProgram.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
-    // The scissor state is switched only where the clip changes between batches.
+    // The scissor state is switched only where the clip changes between batches, the program
+    // and texture only where they change.
     bool scissorOn = false;
     glm::ivec4 scissor{-1};
+    const GlProgram* program = &uiPictureProgram;
+    GLuint texture = 0;
     for (const UiBatch& batch : uiBatches) {
         if (batch.clipped != scissorOn) {
             scissorOn = batch.clipped;
@@ -589,7 +669,15 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
             scissor = batch.scissor;
             glScissor(scissor.x, scissor.y, scissor.z, scissor.w);
         }
-        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        const GlProgram* wanted = batch.texture ? &uiPictureProgram : &uiColorProgram;
+        if (wanted != program) {
+            program = wanted;
+            program->Use();
+        }
+        if (batch.texture && batch.texture != texture) {
+            texture = batch.texture;
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
         glDrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(batch.count));
         ++stats.drawCalls;
     }

@@ -2,7 +2,8 @@
 // Draws an engine::DrawList with OpenGL 3.3 core or OpenGL ES 3.0 into the current context.
 //
 // A frame: clear to the camera's clear colour (black without a camera); the world when there
-// is a camera: opaque meshes (instanced per primitive, lit by one directional light and an
+// is a camera: opaque meshes (instanced per primitive, the round ones in a coarser detail the
+// fewer pixels they cover, lit by one directional light and an
 // ambient term, with linear fog when it is switched on), then meshes with alpha < 1 back to
 // front, then particles as camera-facing squares back to front; then the UI in list order
 // (later on top) in screen pixels, y up, with premultiplied alpha. A clipped UI item is drawn
@@ -38,6 +39,8 @@ struct RenderStats {
     int particles = 0;
     int uiQuads = 0;
     int glyphs = 0;
+    int triangles = 0;  // every one drawn: meshes, particles and UI
+    int uiItems = 0;    // the UI items of the list, drawn or not
 };
 
 class GlRenderer final : public engine::Renderer {

@@ -16,6 +16,7 @@ struct Tessellation {
 };
 constexpr Tessellation kFine{24, 16};
 constexpr Tessellation kCoarse{12, 8};
+constexpr Tessellation kTiny{8, 4};
 
 // A point of a profile revolved about the y axis: radius, height, and the outward normal
 // in the (radius, height) plane.
@@ -106,7 +107,7 @@ void BuildBox(MeshBuilder& m) {
 
 std::vector<MeshVertex> BuildPrimitiveMesh(engine::PrimitiveMesh mesh, MeshDetail detail) {
     using engine::PrimitiveMesh;
-    const Tessellation t = detail == MeshDetail::Fine ? kFine : kCoarse;
+    const Tessellation t = detail == MeshDetail::Fine ? kFine : detail == MeshDetail::Coarse ? kCoarse : kTiny;
     MeshBuilder m(t.segments);
     const float halfPi = glm::half_pi<float>();
     switch (mesh) {

@@ -23,9 +23,11 @@ struct MeshVertex {
     glm::vec3 normal;
 };
 
-// Round meshes come in two details: fine (24 segments around, 16 rings on a sphere) and
-// coarse (12 and 8) for objects that cover few pixels. Flat ones are the same in both.
-enum class MeshDetail { Fine, Coarse };
+// Round meshes come in three details: fine (24 segments around, 16 rings on a sphere),
+// coarse (12 and 8) for objects that cover few pixels, and tiny (8 and 4: a sphere of 48
+// triangles) for objects a few pixels across. Flat ones are the same in all.
+enum class MeshDetail { Fine, Coarse, Tiny };
+inline constexpr int kMeshDetailCount = 3;
 
 // Three vertices per triangle.
 std::vector<MeshVertex> BuildPrimitiveMesh(engine::PrimitiveMesh mesh, MeshDetail detail = MeshDetail::Fine);

@@ -31,12 +31,13 @@ const MeshCase kCases[] = {
     {PrimitiveMesh::Quad, "Quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false},
 };
 
-const platform::MeshDetail kDetails[] = {platform::MeshDetail::Fine, platform::MeshDetail::Coarse};
+const platform::MeshDetail kDetails[] = {platform::MeshDetail::Fine, platform::MeshDetail::Coarse, platform::MeshDetail::Tiny};
+const char* kDetailNames[] = {"fine", "coarse", "tiny"};
 
 TEST(PrimitiveMeshes, SizesWindingAndNormals) {
     for (const MeshCase& c : kCases)
     for (platform::MeshDetail detail : kDetails) {
-        SCOPED_TRACE(std::string(c.name) + (detail == platform::MeshDetail::Fine ? " fine" : " coarse"));
+        SCOPED_TRACE(std::string(c.name) + " " + kDetailNames[int(detail)]);
         std::vector<MeshVertex> v = BuildPrimitiveMesh(c.mesh, detail);
         float farthest = 0;
         ASSERT_FALSE(v.empty());
@@ -76,7 +77,7 @@ TEST(PrimitiveMeshes, ClosedMeshesHaveNoHoles) {
     for (const MeshCase& c : kCases)
     for (platform::MeshDetail detail : kDetails) {
         if (!c.closed) continue;
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " " + kDetailNames[int(detail)]);
         std::vector<MeshVertex> v = BuildPrimitiveMesh(c.mesh, detail);
         auto key = [](glm::vec3 p) {
             return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
@@ -110,6 +111,7 @@ TEST(PrimitiveMeshes, IndexingKeepsEveryTriangleAndSharesVertices) {
     EXPECT_LT(sphere.vertices.size() * 4, sphere.indices.size()) << "a smooth mesh shares most of its vertices";
     EXPECT_LT(BuildPrimitiveMesh(PrimitiveMesh::Sphere, platform::MeshDetail::Coarse).size() * 3,
               BuildPrimitiveMesh(PrimitiveMesh::Sphere).size());
+    EXPECT_EQ(BuildPrimitiveMesh(PrimitiveMesh::Sphere, platform::MeshDetail::Tiny).size(), 48u * 3) << "the tiny sphere's triangles";
 }
 
 }  // namespace
