@@ -166,13 +166,43 @@ void main() {
 }
 )";
 
+// A UI quad's colour is the same at its four corners, so the programs below take it
+// unblended from one vertex ("flat"): the same value, without interpolating four components
+// at every pixel. The programs pass on only what their fragments read (a software rasteriser
+// sets up and interpolates every output for every triangle and pixel).
+const char* kUiPictureVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+flat out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* kUiPlainVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+flat out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
 // Colours are premultiplied. Pictures and glyphs are sampled and tinted; plain colour
-// rectangles have a program of their own that samples nothing (sampling is most of the cost
-// of a pixel on a software rasteriser, and a full-screen dimmer is all pixels).
+// rectangles have programs of their own that sample nothing (sampling is most of the cost
+// of a pixel on a software rasteriser, and a full-screen dimmer is all pixels): square ones
+// only fill, rounded ones cut their corners.
 const char* kUiPictureFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 void main() {
     oColor = texture(uTexture, vUv) * vColor;
@@ -181,7 +211,15 @@ void main() {
 
 // A corner radius > 0 cuts the rectangle to a rounded one with a one-pixel soft edge (a
 // signed distance to the rounded box, in pixels).
-const char* kUiColorFragment = R"(
+const char* kUiPlainFragment = R"(
+flat in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vColor;
+}
+)";
+
+const char* kUiRoundedFragment = R"(
 in vec4 vColor;
 in vec2 vLocal;
 in vec3 vShape;
@@ -259,10 +297,12 @@ float ScreenRadius(const engine::MeshDraw& m, const engine::CameraSetup& camera,
     return distance <= radius ? 1e9f : radius * pixelsPerUnit / distance;
 }
 
-// Consecutive UI vertices with one texture (0: plain colour) and one scissor box (x, y,
-// width, height in framebuffer pixels; `clipped` false: no scissor).
+// Consecutive UI vertices with one texture (0: plain colour, `rounded` when a quad of it has
+// rounded corners) and one scissor box (x, y, width, height in framebuffer pixels; `clipped`
+// false: no scissor).
 struct UiBatch {
     GLuint texture;
+    bool rounded;
     size_t first;
     size_t count;
     bool clipped;
@@ -311,7 +351,7 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 
 struct GlRenderer::Impl {
     FontLibrary* fonts = nullptr;
-    GlProgram meshProgram, flatMeshProgram, particleProgram, uiPictureProgram, uiColorProgram;
+    GlProgram meshProgram, flatMeshProgram, particleProgram, uiPictureProgram, uiPlainProgram, uiRoundedProgram;
     GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstances = 0;
     GLuint particleVao = 0, particleCorners = 0, particleInstances = 0;
     GLuint uiVao = 0, uiVertices = 0;
@@ -359,8 +399,9 @@ bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
     if (!meshProgram.Build(dialect, kMeshVertex, (std::string(kFog) + kMeshFragment).c_str(), error)) return false;
     if (!flatMeshProgram.Build(dialect, kFlatMeshVertex, (std::string(kFog) + kFlatMeshFragment).c_str(), error)) return false;
     if (!particleProgram.Build(dialect, kParticleVertex, (std::string(kFog) + kParticleFragment).c_str(), error)) return false;
-    if (!uiPictureProgram.Build(dialect, kUiVertex, kUiPictureFragment, error)) return false;
-    if (!uiColorProgram.Build(dialect, kUiVertex, kUiColorFragment, error)) return false;
+    if (!uiPictureProgram.Build(dialect, kUiPictureVertex, kUiPictureFragment, error)) return false;
+    if (!uiPlainProgram.Build(dialect, kUiPlainVertex, kUiPlainFragment, error)) return false;
+    if (!uiRoundedProgram.Build(dialect, kUiVertex, kUiRoundedFragment, error)) return false;
 
     // Meshes: every primitive in one indexed vertex buffer; instances in a second one.
     std::vector<MeshVertex> all;
@@ -571,7 +612,9 @@ void GlRenderer::Impl::DrawParticles(const engine::DrawList& list, const glm::ma
 void GlRenderer::Impl::AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
                                  const std::array<glm::vec2, 4>& locals, glm::vec4 color, glm::vec3 shape) {
     bool sameClip = !uiBatches.empty() && uiBatches.back().clipped == uiClipped && (!uiClipped || uiBatches.back().scissor == uiScissor);
-    if (!sameClip || uiBatches.back().texture != texture) uiBatches.push_back({texture, uiVertexData.size(), 0, uiClipped, uiScissor});
+    if (!sameClip || uiBatches.back().texture != texture) uiBatches.push_back({texture, false, uiVertexData.size(), 0, uiClipped, uiScissor});
+    // A square quad among rounded ones comes out the same from the rounded program.
+    if (shape.z > 0) uiBatches.back().rounded = true;
     // Corners in order bottom-left, bottom-right, top-right, top-left; two triangles.
     for (int i : {0, 1, 2, 0, 2, 3}) uiVertexData.push_back({corners[size_t(i)], uvs[size_t(i)], color, locals[size_t(i)], shape});
     uiBatches.back().count += 6;
@@ -646,7 +689,7 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glm::mat4 projection = glm::ortho(0.0f, float(list.screenWidth), 0.0f, float(list.screenHeight), -1.0f, 1.0f);
-    for (const GlProgram* program : {&uiColorProgram, &uiPictureProgram}) {
+    for (const GlProgram* program : {&uiPlainProgram, &uiRoundedProgram, &uiPictureProgram}) {
         program->Use();
         glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
     }
@@ -669,7 +712,7 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
             scissor = batch.scissor;
             glScissor(scissor.x, scissor.y, scissor.z, scissor.w);
         }
-        const GlProgram* wanted = batch.texture ? &uiPictureProgram : &uiColorProgram;
+        const GlProgram* wanted = batch.texture ? &uiPictureProgram : batch.rounded ? &uiRoundedProgram : &uiPlainProgram;
         if (wanted != program) {
             program = wanted;
             program->Use();
