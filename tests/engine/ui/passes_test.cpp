@@ -167,6 +167,7 @@ std::vector<std::string> RunScene(bool fullRefresh, int frames) {
     GameObject* card = image(panel, "Card", {-120, -250}, {140, 90});
     card->transform()->localRotation = QuatFromEuler({0, 0, 20});
     card->transform()->localScale = {1.25f, 0.8f, 1};
+    const Ref<GameObject> cardRef(card);  // destroyed on the way
 
     // A column of rows sized by a fitter, with a label that grows.
     GameObject* column = rect(panel, "Column", {150, 100}, {180, 0});
@@ -236,7 +237,7 @@ std::vector<std::string> RunScene(bool fullRefresh, int frames) {
 
     for (frame = 0; frame < frames; ++frame) {
         // Game code between frames.
-        if (frame % 7 == 1) RT(card)->anchoredPosition += glm::vec2(3, -2.5f);
+        if (frame % 7 == 1 && cardRef) RT(card)->anchoredPosition += glm::vec2(3, -2.5f);
         if (frame % 11 == 2) RT(badge)->anchoredPosition.x -= 1.5f;
         if (frame == 10) input.Tap({270, 680});  // on the button; two frames
         if (frame == 20) Screen::SetSize(1080, 1920);
