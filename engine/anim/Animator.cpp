@@ -157,10 +157,12 @@ void Animator::Advance(float seconds) {
     }
     ApplyPose();
 
-    const unsigned entry = entries_;
-    Ref<Animator> self(this);
-    FireEvents(state, from, to, includeFrom);
-    if (!self || entries_ != entry) return;
+    if (!state.events.empty()) {
+        const unsigned entry = entries_;
+        Ref<Animator> self(this);
+        FireEvents(state, from, to, includeFrom);
+        if (!self || entries_ != entry) return;
+    }
     if (ended && !state.next.empty()) Play(state.next, 0.0f);
 }
 
