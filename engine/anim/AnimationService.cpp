@@ -12,12 +12,20 @@ void AnimationService::Step(TickPhase phase) {
     // Events may enable or disable animators: the ones enabled now wait for the next frame, the
     // ones disabled keep their slot (marked) until the walk is over.
     const size_t n = animators_.size();
-    // A large park's animators lie all over memory: fetch a few ahead of the one advanced.
-    constexpr size_t kAhead = 4;
+    // A large park's animators lie all over memory: fetch the animators a few ahead of the one
+    // advanced, and what the nearer ones (arrived by then) lead to: their states and objects.
+    constexpr size_t kAhead = 4, kNear = 2;
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
             const Entry& ahead = animators_[i + kAhead];
-            if (ahead.advances && ahead.checked == engine.structureVersion()) __builtin_prefetch(ahead.key);
+            if (ahead.advances && ahead.checked == engine.structureVersion()) {
+                const char* object = reinterpret_cast<const char*>(ahead.key);
+                for (size_t at = 0; at < sizeof(Animator); at += 64) __builtin_prefetch(object + at);
+            }
+        }
+        if (i + kNear < n) {
+            const Entry&near = animators_[i + kNear];
+            if (near.advances && near.checked == engine.structureVersion()) near.key->Prefetch();
         }
         Entry& e = animators_[i];
         const std::uint64_t version = engine.structureVersion();

@@ -130,6 +130,13 @@ void Animator::ApplyPose() {
 
 // Advancing ----------------------------------------------------------------------------------
 
+void Animator::Prefetch() const {
+    __builtin_prefetch(states.data());
+    if (states.size() > 1) __builtin_prefetch(states.data() + 1);
+    const GameObject* go = gameObject();
+    for (size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(go) + at);
+}
+
 void Animator::Advance(float seconds) {
     const AnimatorState* found = Find(current_);
     if (!found) return;

@@ -165,13 +165,21 @@ void Engine::RunUpdates() {
     // reached through its handle and checked in full.
     const std::uint64_t built = structureVersion_;
     const size_t count = updates_.size();
-    // A large park's behaviours lie all over memory: the walk fetches a few ahead of the one it
-    // runs, so that it does not wait on memory at every step.
-    constexpr size_t kAhead = 4;
+    // A large park's behaviours lie all over memory: the walk fetches the first lines of a few
+    // ahead of the one it runs, and the objects of the nearer ones (whose behaviours have
+    // arrived by then), so that it does not wait on memory at every step.
+    constexpr size_t kAhead = 4, kObjectAhead = 2;
     bool emptyFound = false;
     for (size_t i = 0; i < count; ++i) {
         const bool unchanged = structureVersion_ == built;
-        if (unchanged && i + kAhead < count) __builtin_prefetch(updatesRaw_[i + kAhead]);
+        if (unchanged && i + kAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(updatesRaw_[i + kAhead]);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
+        }
+        if (unchanged && i + kObjectAhead < count) {
+            const char* object = reinterpret_cast<const char*>(updatesRaw_[i + kObjectAhead]->gameObject());
+            for (size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(object + at);
+        }
         Behaviour* b = unchanged ? updatesRaw_[i] : updates_[i].Get();
         if (!b || !b->started_) continue;
         if (unchanged ? !b->enabled_ : !b->isActiveAndEnabled()) continue;
