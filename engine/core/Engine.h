@@ -214,6 +214,7 @@ private:
     // (0: to be rebuilt).
     std::uint64_t updatesVersion_ = 0;
     std::vector<Ref<Behaviour>> updates_;
+    std::vector<Behaviour*> updatesRaw_;  // the same behaviours, alive while the structure is as of updatesVersion_
     // The behaviours of behaviours_ that had not started after the last RunStarts, as of
     // startsVersion_: nothing else can start until the structure changes.
     std::uint64_t startsVersion_ = 0;
