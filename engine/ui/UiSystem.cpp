@@ -162,6 +162,16 @@ void PrefetchLines(const void* p, int lines) {
 }
 }  // namespace
 
+void UiSystem::PrefetchPart(const UiPart& part) {
+    // A button's tint reads its flags and colours all through it; a graphic's record, the tint
+    // a button left on it.
+    PrefetchLines(part.component, part.kind == UiKind::Button ? 4 : 2);
+    if (part.kind == UiKind::Graphic) __builtin_prefetch(&static_cast<const Graphic*>(part.component)->tintPass_);
+}
+
+namespace {
+}  // namespace
+
 void UiSystem::PartsOf(const GameObject& go, std::uint32_t kinds, std::vector<UiPart>& out) {
     out.clear();
     if (!go.HasAnyUiKindOf(kinds)) return;
@@ -222,7 +232,7 @@ void UiSystem::LayoutTree(RectTransform& rt, glm::vec2 parentSize, glm::vec2 par
     if (scroll && go.activeInHierarchy()) scroll->ClampContent();
 }
 
-void UiSystem::CollectOne(RectTransform& rt, const UiPart* parts, size_t partCount, const Walk& parent, Walk& here) {
+void UiSystem::CollectOne(RectTransform& rt, const UiPart* parts, size_t partCount, const Walk& parent, Walk& here, bool flat) {
     here = parent;
     RectTransform::UiWorld& w = rt.uiWorld_;
     if (w.version == 0 || w.parent != parent.worldVersion || !SameBits(w.position, rt.localPosition) ||
@@ -238,11 +248,24 @@ void UiSystem::CollectOne(RectTransform& rt, const UiPart* parts, size_t partCou
     here.worldVersion = w.version;
     Rect rect = rt.RectFor(parent.size);
     here.size = rect.size();
-    if (partCount) RecordGraphics(parts, partCount, here, w.world, rect, parent.clip);
+    if (partCount) RecordGraphics(parts, partCount, here, w.world, rect, parent.clip, flat);
 }
 
 void UiSystem::RecordGraphics(const UiPart* parts, size_t partCount, Walk& here, const glm::mat4& world, const Rect& rect,
-                              int parentClip) {
+                              int parentClip, bool flat) {
+    if (flat) {
+        // Button::IsInteractable from the walk: the object's first deciding group, else what
+        // the groups above allow.
+        for (size_t i = 0; i < partCount; ++i) {
+            if (parts[i].kind != UiKind::CanvasGroup) continue;
+            const auto* g = static_cast<const CanvasGroup*>(parts[i].component);
+            if (!g->enabled()) continue;
+            if (!g->interactable || g->ignoreParentGroups) {
+                here.interactable = g->interactable;
+                break;
+            }
+        }
+    }
     // Groups first, so every graphic of the object gets the alpha of all its groups.
     bool mask = false, graphics = false;
     for (size_t i = 0; i < partCount; ++i) {
@@ -258,7 +281,7 @@ void UiSystem::RecordGraphics(const UiPart* parts, size_t partCount, Walk& here,
                 if (auto* b = static_cast<Button*>(comp); b->enabled() && b->targetGraphic) {
                     Graphic* target = b->targetGraphic.Get();
                     target->tintPass_ = pass_;
-                    target->passTint_ = b->CurrentTint();
+                    target->passTint_ = flat ? b->TintWhenGroupsAllow(here.interactable) : b->CurrentTint();
                     tinted_ = true;
                 }
                 break;
@@ -276,7 +299,10 @@ void UiSystem::RecordGraphics(const UiPart* parts, size_t partCount, Walk& here,
             // copied when the widget at this place changed.
             if (entryCount_ == entries_.size()) entries_.emplace_back();
             Entry& e = entries_[entryCount_++];
-            if (e.graphic.Get() != gr) e.graphic = gr;
+            if (e.placed != gr || !flat) {
+                if (e.graphic.Get() != gr) e.graphic = gr;
+                e.placed = flat ? gr : nullptr;
+            }
             if (e.worldVersion != here.worldVersion) {
                 e.world = world;
                 e.worldVersion = here.worldVersion;
@@ -304,7 +330,7 @@ void UiSystem::CollectTree(GameObject& go, const Walk& parent) {
     if (!t->isRect()) return;  // a non-UI object below a canvas: neither it nor its subtree draws
     Walk here;
     PartsOf(go, kCollected, treeParts_);
-    CollectOne(*static_cast<RectTransform*>(t), treeParts_.data(), treeParts_.size(), parent, here);
+    CollectOne(*static_cast<RectTransform*>(t), treeParts_.data(), treeParts_.size(), parent, here, false);
     for (size_t i = 0; i < go.children().size(); ++i) CollectTree(*go.children()[i], here);
 }
 
@@ -358,6 +384,7 @@ void UiSystem::BuildFlat() {
     }
     layoutSizes_.assign(layoutNodes_.size(), glm::vec2(0.0f));
     walks_.assign(collectNodes_.size(), Walk{});
+    for (Entry& e : entries_) e.placed = nullptr;  // objects may have gone
     flatVersion_ = engine_->structureVersion();
 }
 
@@ -384,7 +411,17 @@ void UiSystem::LayoutFlat() {
             __builtin_prefetch(&ahead.rt->localPosition);
             __builtin_prefetch(&ahead.rt->anchorMin);
             __builtin_prefetch(&ahead.rt->syncedAnchored_);
-            for (int k = 0; k < ahead.partCount; ++k) PrefetchLines(parts[ahead.parts + k].component, 2);
+            for (int k = 0; k < ahead.partCount; ++k) PrefetchPart(parts[ahead.parts + k]);
+        }
+        if (i + kAhead / 2 < count) {
+            // The rects the sliders a little ahead move (their components have arrived by now).
+            const LayoutNode& ahead = nodes[i + kAhead / 2];
+            for (int k = 0; k < ahead.partCount; ++k) {
+                if (parts[ahead.parts + k].kind != UiKind::Slider) continue;
+                const auto* slider = static_cast<const Slider*>(parts[ahead.parts + k].component);
+                if (const RectTransform* fill = slider->fillRect.Get()) __builtin_prefetch(&fill->anchorMin);
+                if (const RectTransform* handle = slider->handleRect.Get()) __builtin_prefetch(&handle->anchorMin);
+            }
         }
         if (!clamps_.empty()) clampUpTo(int(i));
         const LayoutNode& n = nodes[i];
@@ -428,7 +465,8 @@ void UiSystem::CollectFlat() {
             c->parentWorld_ = parentWorld;
             c->parentWorldVersion_ = NextWorldVersion();
         }
-        const Walk root{&c->parentWorld_, c->parentWorldVersion_, glm::vec2(0.0f), 1.0f, true, -1, c->sortOrder};
+        const Walk root{&c->parentWorld_, c->parentWorldVersion_, glm::vec2(0.0f), 1.0f, true, -1, c->sortOrder,
+                        Button::GroupsAllowInteraction(c->gameObject()->parentObject())};
         for (int i = fc->collectBegin; i < fc->collectEnd; ++i) {
             if (i + int(kAhead) < fc->collectEnd) {
                 // The local values, the rect fields, the kept world matrix and the components.
@@ -438,11 +476,11 @@ void UiSystem::CollectFlat() {
                 __builtin_prefetch(&ahead.rt->anchorMin);
                 __builtin_prefetch(&ahead.rt->pivot);
                 PrefetchLines(&ahead.rt->uiWorld_, 3);
-                for (int k = 0; k < ahead.partCount; ++k) PrefetchLines(parts[ahead.parts + k].component, 2);
+                for (int k = 0; k < ahead.partCount; ++k) PrefetchPart(parts[ahead.parts + k]);
             }
             const CollectNode& n = nodes[i];
             const Walk& parentWalk = n.parent < 0 ? root : walks[n.parent];
-            CollectOne(*n.rt, parts + n.parts, size_t(n.partCount), parentWalk, walks[i]);
+            CollectOne(*n.rt, parts + n.parts, size_t(n.partCount), parentWalk, walks[i], true);
         }
     }
 }
@@ -493,7 +531,7 @@ void UiSystem::CollectPass() {
                 c->parentWorld_ = parentWorld;
                 c->parentWorldVersion_ = NextWorldVersion();
             }
-            Walk root{&c->parentWorld_, c->parentWorldVersion_, glm::vec2(0.0f), 1.0f, true, -1, c->sortOrder};
+            Walk root{&c->parentWorld_, c->parentWorldVersion_, glm::vec2(0.0f), 1.0f, true, -1, c->sortOrder, true};
             CollectTree(*c->gameObject(), root);
         }
     } else {

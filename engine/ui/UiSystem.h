@@ -73,6 +73,9 @@ private:
     };
     struct Entry {
         Ref<Graphic> graphic;
+        // The widget `graphic` was made from, while the hierarchy stays as it was then (no object
+        // can go away before it changes): comparing it spares a look through the handle.
+        const Graphic* placed = nullptr;
         glm::mat4 world;
         std::uint64_t worldVersion;
         mutable glm::mat4 inverse;  // of world, made by the first ray cast that needs it
@@ -92,6 +95,7 @@ private:
         bool blocks;
         int clip;
         int sortOrder;
+        bool interactable;  // what the canvas groups down to here allow (flat walks only)
     };
 
     void FindCanvases(GameObject& go, std::vector<Canvas*>& out) const;
@@ -112,9 +116,11 @@ private:
         UiKind kind;
     };
     static void PartsOf(const GameObject& go, std::uint32_t kinds, std::vector<UiPart>& out);
+    static void PrefetchPart(const UiPart& part);
     // One object's share of a collect walk: its world matrix, rect and records.
-    void CollectOne(RectTransform& rt, const UiPart* parts, size_t partCount, const Walk& parent, Walk& here);
-    void RecordGraphics(const UiPart* parts, size_t partCount, Walk& here, const glm::mat4& world, const Rect& rect, int parentClip);
+    void CollectOne(RectTransform& rt, const UiPart* parts, size_t partCount, const Walk& parent, Walk& here, bool flat);
+    void RecordGraphics(const UiPart* parts, size_t partCount, Walk& here, const glm::mat4& world, const Rect& rect, int parentClip,
+                        bool flat);
 
     // The flat lists, in the order of the walks, for the hierarchy of `flatVersion_`.
     struct LayoutNode {

@@ -2,7 +2,7 @@
 // and drawing, the event system's pass left out when nothing can have changed) against the
 // reference walks of UiSystem::SetFullRefresh(true): one scripted scene run both ways must give
 // the same values bit for bit, read between frames, inside Update and Start hooks, and in the
-// widgets hit and drawn. The script writes layout fields directly, moves rects by world
+// widgets hit and drawn (with their tints). The script writes layout fields directly, moves rects by world
 // position, adds, copies, destroys, re-parents, re-orders and switches objects on and off,
 // drives a slider, a layout group with a fitter and a scroll list, taps, and resizes the screen.
 #include <cmath>
@@ -256,6 +256,9 @@ std::vector<std::string> RunScene(bool fullRefresh, int frames) {
         if (frame == 38) hidden->SetActive(true);
         if (frame == 40) Screen::SetSize(720, 1280);
         if (frame == 44) copy->SetActive(false);
+        if (frame == 45) panel->AddComponent<CanvasGroup>()->interactable = false;  // the buttons grey
+        if (frame == 57) column->AddComponent<CanvasGroup>()->ignoreParentGroups = true;  // the moved one lights again
+        if (frame == 63) panel->GetComponent<CanvasGroup>()->interactable = true;
         if (frame == 50) image(copy, "Late", {10, 10}, {30, 30});
         if (frame == 53) scroll->SetVerticalNormalizedPosition(0.25f);
         if (frame == 55) input.Drag({170, 500}, {170, 420});  // in the scroll list
