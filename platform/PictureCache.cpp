@@ -11,11 +11,10 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <SDL2/SDL_image.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Pictures.h"
+#include "platform/ImageLibrary.h"
 
 namespace platform {
 namespace {
@@ -29,7 +28,9 @@ constexpr char kMagic[] = "idlepark picture 1\n";
 
 // What a kept picture must match: the rasteriser, the SVG and the size asked for.
 std::string Identity(const std::string& svg, int width, int height) {
-    const SDL_version* image = IMG_Linked_Version();
+    const ImageLibrary& images = ImageLibrary::Get();
+    const SDL_version none{};
+    const SDL_version* image = images ? images.LinkedVersion() : &none;
     return fmt::format("{}SDL_image {}.{}.{}\n{}x{}\n{}\n", kMagic, image->major, image->minor, image->patch, width, height, svg.size()) + svg;
 }
 
@@ -128,8 +129,13 @@ std::unique_ptr<GlTexture> PictureCache::Rasterise(const std::string& name, cons
         std::vector<std::uint8_t> kept;
         if (ReadKept(identity, file, w, h, kept)) return std::make_unique<GlTexture>(w, h, kept.data());
     }
+    const ImageLibrary& images = ImageLibrary::Get();
+    if (!images) {
+        engine::Debug::LogWarningFormat("Picture \"{}\" cannot be read ({})", name, images.error);
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), int(source.bytes.size()));
-    SDL_Surface* surface = source.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+    SDL_Surface* surface = source.svg ? images.LoadSizedSvgRW(rw, width, height) : images.LoadRW(rw, 0);
     SDL_RWclose(rw);
     std::vector<std::uint8_t> rgba;
     bool ok = GlTexture::ToPremultipliedRgba(surface, rgba);

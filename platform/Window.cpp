@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 #include "platform/GlApi.h"
 
+#include "platform/ImageLibrary.h"
 #include "platform/QuietStderr.h"
 
 #ifdef __EMSCRIPTEN__
@@ -87,21 +88,27 @@ glm::ivec2 FitToDisplay(int width, int height) {
 }
 
 #ifndef __EMSCRIPTEN__
-// The OpenGL libraries the window's context loads, loaded ahead on a thread of their own while
-// SDL connects to the display: SDL's GL library, Mesa's GLX vendor library and Mesa's driver
-// file (one file holds all its drivers, software and hardware, and with LLVM under it, it is
-// the largest part of opening a window). When the context loads them they are there, and
-// loading them again only counts a reference. Each is loaded as its loader loads it; a library
-// that is missing (another vendor's GL) is skipped. They stay loaded while the process runs.
-class GlLibraryPreload {
+// The libraries a window's first frame needs, loaded ahead on a thread of their own while SDL
+// connects to the display. First the OpenGL libraries the context loads: SDL's GL library,
+// Mesa's GLX vendor library and Mesa's driver file (one file holds all its drivers, software
+// and hardware, and with LLVM under it, it is the largest part of opening a window). When the
+// context loads them they are there, and loading them again only counts a reference. Each is
+// loaded as its loader loads it; a library that is missing (another vendor's GL) is skipped.
+// Then SDL_image (ImageLibrary), which the first pictures may need. They stay loaded while the
+// process runs.
+class LibraryPreload {
 public:
-    GlLibraryPreload() : thread_(Load) {}
-    ~GlLibraryPreload() { thread_.join(); }
-    GlLibraryPreload(const GlLibraryPreload&) = delete;
-    GlLibraryPreload& operator=(const GlLibraryPreload&) = delete;
+    LibraryPreload()
+        : thread_([] {
+              LoadGl();
+              ImageLibrary::Get();
+          }) {}
+    ~LibraryPreload() { thread_.join(); }
+    LibraryPreload(const LibraryPreload&) = delete;
+    LibraryPreload& operator=(const LibraryPreload&) = delete;
 
 private:
-    static void Load() {
+    static void LoadGl() {
         // SDL's X11 default (it loads this one unless told otherwise).
         const char* sdlLibrary = std::getenv("SDL_OPENGL_LIBRARY");
         dlopen(sdlLibrary && *sdlLibrary ? sdlLibrary : "libGL.so.1", RTLD_NOW | RTLD_LOCAL);
@@ -134,7 +141,7 @@ private:
 Window::OpenResult Window::Open(const WindowConfig& config) {
     OpenResult result;
 #ifndef __EMSCRIPTEN__
-    GlLibraryPreload preload;  // joined when Open returns
+    LibraryPreload preload;  // joined when Open returns
 #endif
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, config.title.c_str());

@@ -137,6 +137,7 @@ void Engine::RunStarts() {
         if (!b || b->started_ || !b->enabledCalled_ || b->aliveFrame_ >= time_.frameCount) continue;
         if (!b->isActiveAndEnabled()) continue;
         b->started_ = true;
+        ++startsRun_;
         b->Start();
     }
     if (startsVersion_ != structureVersion_) return;  // the next pass makes the list anew
