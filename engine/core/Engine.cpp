@@ -503,14 +503,24 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     std::vector<std::uint64_t> due = std::move(dueScratch_);
     due.clear();
     constexpr double kEpsilon = 1e-6;
+    // A park's idle animals each wait in a routine of their own: fetch the routines a few ahead.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < routines_.size(); ++i) {
+        if (i + kAhead < routines_.size())
+            if (const RoutineTask* ahead = routines_[i + kAhead].get()) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            }
         RoutineTask* t = routines_[i].get();
         if (!t || t->done || t->cancelled || t->running) continue;
-        if (!t->owner) {
-            // Its behaviour was destroyed without stopping it (started from a teardown hook):
-            // it must never run again.
-            t->cancelled = true;
-            continue;
+        if (t->ownerSeen != structureVersion_) {
+            if (!t->owner) {
+                // Its behaviour was destroyed without stopping it (started from a teardown hook):
+                // it must never run again.
+                t->cancelled = true;
+                continue;
+            }
+            t->ownerSeen = structureVersion_;
         }
         const RoutineWait& w = t->wait;
         if (endOfFrame != (w.kind == WaitKind::EndOfFrame)) continue;
