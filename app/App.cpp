@@ -519,7 +519,11 @@ int App::RunWindowed() {
     windowed_ = std::make_unique<WindowedRun>();
     WindowedRun& run = *windowed_;
     int status = OpenWindow(run);
-    // Once the display answered, the data was prepared alongside the window.
+    // Once the display answered, the data was prepared alongside the window. While it still
+    // is, the renderer readies its programs for their first draw.
+    if (status == kExitOk && run.prepared.valid())
+        while (run.prepared.wait_for(std::chrono::seconds(0)) == std::future_status::timeout && run.renderer->PrepareNextProgram()) {
+        }
     const bool prepared = run.prepared.valid() && run.prepared.get();
     if (status == kExitOk && !prepared) status = kExitError;
     if (status == kExitOk) {

@@ -1,13 +1,15 @@
-// The simulation's plots (PLplot, drawn to PNG by its cairo driver) and report.md.
+// The simulation's plots (PLplot, drawn to PNG by its cairo driver) and report.md: the plots
+// module (app/SimulationReport.h), loaded by the app when a simulation writes its report.
 #include <plstream.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <type_traits>
 
 #include <fmt/format.h>
 
-#include "app/Simulator.h"
+#include "app/SimulationReport.h"
 
 namespace app {
 namespace {
@@ -117,9 +119,7 @@ std::string Clock(double seconds) {
     return fmt::format("day {} {:02}:{:02}:{:02}", s / 86400 + 1, s % 86400 / 3600, s % 3600 / 60, s % 60);
 }
 
-}  // namespace
-
-bool WriteSimulationReport(const SimulationOptions& o, const SimulationResult& r, std::string& error) {
+bool WriteReport(const SimulationOptions& o, const SimulationResult& r, std::string& error) {
     if (r.timeline.empty()) {
         error = "no timeline to plot";
         return false;
@@ -155,4 +155,10 @@ bool WriteSimulationReport(const SimulationOptions& o, const SimulationResult& r
     return true;
 }
 
+}  // namespace
 }  // namespace app
+
+extern "C" bool idlepark_write_simulation_report(const app::SimulationOptions& o, const app::SimulationResult& r, std::string& error) {
+    static_assert(std::is_same_v<decltype(idlepark_write_simulation_report), app::WriteSimulationReportFunction>);
+    return app::WriteReport(o, r, error);
+}

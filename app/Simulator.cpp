@@ -1,5 +1,6 @@
 #include "app/Simulator.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "app/App.h"
 #include "app/SessionClock.h"
+#include "app/SimulationReport.h"
 #include "data/ZuData.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -461,6 +463,38 @@ std::optional<PlayerProfile> FindPlayer(const std::string& name) {
 }
 
 std::string PlayerNames() { return "active, idle, nonstop"; }
+
+namespace {
+
+// The plots module's entry point, loaded on first use from the app's own folder (else where the
+// loader finds it); it stays loaded. Null with `error` when it cannot be had.
+WriteSimulationReportFunction* PlotsModule(std::string& error) {
+    static WriteSimulationReportFunction* entry = nullptr;
+    if (entry) return entry;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::string why = "the app's folder is unknown";
+    void* module = nullptr;
+    if (!ec) {
+        module = dlopen((self.parent_path() / kPlotsModule).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) why = dlerror();
+    }
+    if (!module) module = dlopen(kPlotsModule, RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        error = fmt::format("the plots cannot be drawn: {}", why);
+        return nullptr;
+    }
+    entry = reinterpret_cast<WriteSimulationReportFunction*>(dlsym(module, kWriteSimulationReportSymbol));
+    if (!entry) error = fmt::format("the plots cannot be drawn: {} has no {}", kPlotsModule, kWriteSimulationReportSymbol);
+    return entry;
+}
+
+}  // namespace
+
+bool WriteSimulationReport(const SimulationOptions& options, const SimulationResult& result, std::string& error) {
+    WriteSimulationReportFunction* write = PlotsModule(error);
+    return write && write(options, result, error);
+}
 
 int Simulate(const SimulationOptions& options, SimulationResult* resultOut) {
     const auto begin = std::chrono::steady_clock::now();

@@ -36,7 +36,7 @@ idlepark_web_target(PkgConfig::BULLET INCLUDES "${_inc}/bullet"
   LIBS libBulletDynamics.a libBulletCollision.a libLinearMath.a)
 idlepark_web_target(PkgConfig::IMGUI INCLUDES "${_inc}/imgui" "${_inc}/stb" LIBS libimgui.a)
 idlepark_web_target(PkgConfig::SDL2 INCLUDES "${_inc}/SDL2"
-  LIBS libSDL2_mixer.a libSDL2_ttf.a libfreetype.a libSDL2_image.a libSDL2.a)
+  LIBS libSDL2_ttf.a libfreetype.a libSDL2_image.a libSDL2.a)
 
 # Exceptions are on in the whole build (the desktop compilers have them by default); the
 # standard <coroutine> comes from a small header over the library's <experimental/coroutine>,

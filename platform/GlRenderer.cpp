@@ -383,6 +383,7 @@ struct GlRenderer::Impl {
     GlyphAtlas glyphs;
 
     const GlProgram* usedMeshProgram = nullptr;  // the one in use while meshes are drawn
+    size_t programsPrepared = 0;  // PrepareNextProgram's progress
 
     // Per-frame scratch, kept to reuse its memory.
     std::vector<MeshInstance> instances;
@@ -787,6 +788,37 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlslDialect dialect, FontLibrary*
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::PrepareNextProgram() {
+    // In the order a frame first draws them, each in the state it is drawn in.
+    struct Step {
+        const GlProgram* program;
+        bool world;  // depth-tested, not blended; else blended over, as the UI is
+    };
+    const Step steps[] = {{&impl_->flatMeshProgram, true}, {&impl_->meshProgram, true}, {&impl_->uiColorProgram, false},
+                          {&impl_->uiPictureProgram, false}, {&impl_->particleProgram, true}};
+    if (impl_->programsPrepared >= std::size(steps)) return false;
+    const Step& step = steps[impl_->programsPrepared++];
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    if (step.world) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    step.program->Use();
+    // No attribute is enabled: the three corners are the same point, a triangle of no area.
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
+    return true;
+}
 
 void GlRenderer::Draw(const engine::DrawList& list) {
     stats_ = {};

@@ -53,6 +53,12 @@ public:
     void Draw(const engine::DrawList& list) override;
     const RenderStats& lastFrame() const { return stats_; }
 
+    // Readies one more of the programs for its first draw, with a draw of it that covers no
+    // pixel: a software rasteriser (llvmpipe) compiles code per program at its first draw, so
+    // the first frame need not wait for that. False when none was left. For time the app
+    // would otherwise spend waiting before its first frame.
+    bool PrepareNextProgram();
+
 private:
     struct Impl;
     explicit GlRenderer(std::unique_ptr<Impl> impl);

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+
+#include "platform/ImageLibrary.h"
 
 namespace platform {
 
@@ -18,13 +19,18 @@ bool SavePng(const Image& image, const std::string& path, std::string& error) {
         error = "cannot write " + path + ": the image is empty";
         return false;
     }
+    const ImageLibrary& images = ImageLibrary::Get();
+    if (!images) {
+        error = "cannot write " + path + ": " + images.error;
+        return false;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                               image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = std::string("cannot write ") + path + ": " + SDL_GetError();
         return false;
     }
-    int rc = IMG_SavePNG(surface, path.c_str());
+    int rc = images.SavePng(surface, path.c_str());
     SDL_FreeSurface(surface);
     if (rc != 0) {
         error = std::string("cannot write ") + path + ": " + IMG_GetError();
@@ -34,7 +40,12 @@ bool SavePng(const Image& image, const std::string& path, std::string& error) {
 }
 
 std::optional<Image> LoadPng(const std::string& path, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    const ImageLibrary& images = ImageLibrary::Get();
+    if (!images) {
+        error = "cannot read " + path + ": " + images.error;
+        return std::nullopt;
+    }
+    SDL_Surface* loaded = images.Load(path.c_str());
     if (!loaded) {
         error = std::string("cannot read ") + path + ": " + IMG_GetError();
         return std::nullopt;

@@ -6,16 +6,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <SDL2/SDL_image.h>
-
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Pictures.h"
+#include "platform/ImageLibrary.h"
 
 namespace platform {
 namespace {
@@ -29,7 +28,9 @@ constexpr char kMagic[] = "idlepark picture 1\n";
 
 // What a kept picture must match: the rasteriser, the SVG and the size asked for.
 std::string Identity(const std::string& svg, int width, int height) {
-    const SDL_version* image = IMG_Linked_Version();
+    const ImageLibrary& images = ImageLibrary::Get();
+    const SDL_version none{};
+    const SDL_version* image = images ? images.LinkedVersion() : &none;
     return fmt::format("{}SDL_image {}.{}.{}\n{}x{}\n{}\n", kMagic, image->major, image->minor, image->patch, width, height, svg.size()) + svg;
 }
 
@@ -41,9 +42,9 @@ std::filesystem::path CacheFile(const std::string& identity, int width, int heig
 
 // The premultiplied pixels kept for `identity` (and their size); false when there are none.
 bool ReadKept(const std::string& identity, const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> read = engine::ReadWholeFile(file);
+    if (!read) return false;
+    const std::string& bytes = *read;
     const std::size_t fixed = identity.size() + 2 * sizeof(std::int32_t);
     if (bytes.size() < fixed || bytes.compare(0, identity.size(), identity) != 0) return false;
     std::int32_t w = 0, h = 0;
@@ -106,10 +107,7 @@ const PictureCache::Source& PictureCache::SourceOf(const std::string& name) {
         // (made up by a test): drawn in its colour without a word.
         if (!engine::Pictures::Has(name)) engine::Pictures::WarnMissing(name);
     } else {
-        std::ifstream in(*file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        source.bytes = bytes.str();
+        source.bytes = engine::ReadWholeFile(*file).value_or(std::string());
         source.svg = file->extension() == ".svg";
         source.usable = !source.bytes.empty();
         if (!source.usable) engine::Debug::LogWarningFormat("Picture \"{}\" cannot be read ({})", name, file->string());
@@ -128,8 +126,13 @@ std::unique_ptr<GlTexture> PictureCache::Rasterise(const std::string& name, cons
         std::vector<std::uint8_t> kept;
         if (ReadKept(identity, file, w, h, kept)) return std::make_unique<GlTexture>(w, h, kept.data());
     }
+    const ImageLibrary& images = ImageLibrary::Get();
+    if (!images) {
+        engine::Debug::LogWarningFormat("Picture \"{}\" cannot be read ({})", name, images.error);
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), int(source.bytes.size()));
-    SDL_Surface* surface = source.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+    SDL_Surface* surface = source.svg ? images.LoadSizedSvgRW(rw, width, height) : images.LoadRW(rw, 0);
     SDL_RWclose(rw);
     std::vector<std::uint8_t> rgba;
     bool ok = GlTexture::ToPremultipliedRgba(surface, rgba);

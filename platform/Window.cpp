@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <thread>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include <SDL2/SDL.h>
 #include "platform/GlApi.h"
 
+#include "platform/ImageLibrary.h"
 #include "platform/QuietStderr.h"
 
 #ifdef __EMSCRIPTEN__
@@ -80,10 +87,62 @@ glm::ivec2 FitToDisplay(int width, int height) {
     return {std::max(1, int(float(width) * scale)), std::max(1, int(float(height) * scale))};
 }
 
+#ifndef __EMSCRIPTEN__
+// The libraries a window's first frame needs, loaded ahead on a thread of their own while SDL
+// connects to the display. First the OpenGL libraries the context loads: SDL's GL library,
+// Mesa's GLX vendor library and Mesa's driver file (one file holds all its drivers, software
+// and hardware, and with LLVM under it, it is the largest part of opening a window). When the
+// context loads them they are there, and loading them again only counts a reference. Each is
+// loaded as its loader loads it; a library that is missing (another vendor's GL) is skipped.
+// Then SDL_image (ImageLibrary), which the first pictures may need. They stay loaded while the
+// process runs.
+class LibraryPreload {
+public:
+    LibraryPreload()
+        : thread_([] {
+              LoadGl();
+              ImageLibrary::Get();
+          }) {}
+    ~LibraryPreload() { thread_.join(); }
+    LibraryPreload(const LibraryPreload&) = delete;
+    LibraryPreload& operator=(const LibraryPreload&) = delete;
+
+private:
+    static void LoadGl() {
+        // SDL's X11 default (it loads this one unless told otherwise).
+        const char* sdlLibrary = std::getenv("SDL_OPENGL_LIBRARY");
+        dlopen(sdlLibrary && *sdlLibrary ? sdlLibrary : "libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+        // Another vendor's library asked for by name: Mesa's files are not wanted.
+        const char* vendor = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
+        if (vendor && *vendor && std::strcmp(vendor, "mesa") != 0) return;
+        void* mesa = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!mesa) return;
+        std::filesystem::path driverDir;
+        if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths) {
+            driverDir = std::string(paths, std::strcspn(paths, ":"));
+        } else {
+            // Mesa's drivers lie in dri/ beside its libraries.
+            Dl_info info{};
+            void* symbol = dlsym(mesa, "__glx_Main");
+            if (!symbol || !dladdr(symbol, &info) || !info.dli_fname) return;
+            driverDir = std::filesystem::path(info.dli_fname).parent_path() / "dri";
+        }
+        const std::filesystem::path driver = driverDir / "swrast_dri.so";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(driver, ec)) dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);  // as Mesa's loader does
+    }
+
+    std::thread thread_;
+};
+#endif
+
 }  // namespace
 
 Window::OpenResult Window::Open(const WindowConfig& config) {
     OpenResult result;
+#ifndef __EMSCRIPTEN__
+    LibraryPreload preload;  // joined when Open returns
+#endif
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, config.title.c_str());
     int initialised;

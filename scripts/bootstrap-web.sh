@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares the web build: installs Debian's emscripten and headless Chromium, and builds the
-# libraries the game links (SDL2, SDL2_image, SDL2_ttf with FreeType, SDL2_mixer, zlib,
-# SQLite, Bullet, libcsv, Dear ImGui) for WebAssembly from Debian's own source packages.
+# libraries the game links (SDL2, SDL2_image, SDL2_ttf with FreeType, zlib, SQLite, Bullet,
+# libcsv, Dear ImGui) for WebAssembly from Debian's own source packages.
 #
 # Everything it makes lives under build/web-deps/ (gitignored):
 #   emscripten/   a configuration of our own with a writable cache (the packaged one is frozen)
@@ -206,11 +206,6 @@ cmake_lib libsdl2-image lib/libSDL2_image.a -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_
 
 cmake_lib libsdl2-ttf lib/libSDL2_ttf.a -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
   -DSDL2TTF_HARFBUZZ=OFF
-
-cmake_lib libsdl2-mixer lib/libSDL2_mixer.a -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
-  -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB \
-  -DSDL2MIXER_WAVE=ON
 
 # Dear ImGui (the developer overlay) with its SDL2 and OpenGL 3 backends. Debian's source
 # leaves out the stb headers it uses; they come from libstb-dev, and ImGui compiles their

@@ -7,7 +7,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config make lld
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libx11-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libx11-dev
   nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libbullet-dev zlib1g-dev
   libcsv-dev libhowardhinnant-date-dev libcli11-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,23 +7,48 @@ namespace engine {
 void AnimationService::Step(TickPhase phase) {
     if (phase != TickPhase::Animate) return;
     if (removed_) Compact();
-    const TimeState& time = Engine::Current().time();
+    Engine& engine = Engine::Current();
+    const TimeState& time = engine.time();
     // Events may enable or disable animators: the ones enabled now wait for the next frame, the
     // ones disabled keep their slot (marked) until the walk is over.
     const size_t n = animators_.size();
+    // A large park's animators lie all over memory: fetch the animators a few ahead of the one
+    // advanced, and what the nearer ones (arrived by then) lead to: their states and objects.
+    constexpr size_t kAhead = 4, kNear = 2;
     for (size_t i = 0; i < n; ++i) {
-        Animator* a = animators_[i].animator.Get();
-        if (!a) {
-            // Destroyed without being disabled: drop its slot.
-            Entry& e = animators_[i];
-            if (!e.removed) {
-                if (auto it = index_.find(e.key); it != index_.end() && it->second == i) index_.erase(it);
-                e.removed = true;
-                ++removed_;
+        if (i + kAhead < n) {
+            const Entry& ahead = animators_[i + kAhead];
+            if (ahead.advances && ahead.checked == engine.structureVersion()) {
+                const char* object = reinterpret_cast<const char*>(ahead.key);
+                for (size_t at = 0; at < sizeof(Animator); at += 64) __builtin_prefetch(object + at);
             }
-            continue;
         }
-        if (!a->isActiveAndEnabled()) continue;
+        if (i + kNear < n) {
+            const Entry&near = animators_[i + kNear];
+            if (near.advances && near.checked == engine.structureVersion()) near.key->Prefetch();
+        }
+        Entry& e = animators_[i];
+        const std::uint64_t version = engine.structureVersion();
+        Animator* a = nullptr;
+        if (e.checked == version) {
+            // Nothing changed since the last look: the animator is as it was then.
+            if (!e.advances) continue;
+            a = const_cast<Animator*>(e.key);
+        } else {
+            a = e.animator.Get();
+            if (!a) {
+                // Destroyed without being disabled: drop its slot.
+                if (!e.removed) {
+                    if (auto it = index_.find(e.key); it != index_.end() && it->second == i) index_.erase(it);
+                    e.removed = true;
+                    ++removed_;
+                }
+                continue;
+            }
+            e.advances = a->isActiveAndEnabled();
+            e.checked = version;
+            if (!e.advances) continue;
+        }
         a->Advance(a->unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Advances every enabled Animator in the Animate phase, in the order they were enabled.
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,11 @@ private:
         Ref<Animator> animator;
         const Animator* key = nullptr;  // the animator's address, its entry in `index_`
         bool removed = false;           // taken out; the slot goes at the next compaction
+        // Whether the animator was alive, enabled and active in the hierarchy at the engine's
+        // structure version `checked` (0: never looked at). Anything that could change either
+        // answer changes the structure, so an equal version means the same answer.
+        bool advances = false;
+        std::uint64_t checked = 0;
     };
     void Compact();
 

@@ -130,6 +130,13 @@ void Animator::ApplyPose() {
 
 // Advancing ----------------------------------------------------------------------------------
 
+void Animator::Prefetch() const {
+    __builtin_prefetch(states.data());
+    if (states.size() > 1) __builtin_prefetch(states.data() + 1);
+    const GameObject* go = gameObject();
+    for (size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(go) + at);
+}
+
 void Animator::Advance(float seconds) {
     const AnimatorState* found = Find(current_);
     if (!found) return;
@@ -157,10 +164,12 @@ void Animator::Advance(float seconds) {
     }
     ApplyPose();
 
-    const unsigned entry = entries_;
-    Ref<Animator> self(this);
-    FireEvents(state, from, to, includeFrom);
-    if (!self || entries_ != entry) return;
+    if (!state.events.empty()) {
+        const unsigned entry = entries_;
+        Ref<Animator> self(this);
+        FireEvents(state, from, to, includeFrom);
+        if (!self || entries_ != entry) return;
+    }
     if (ended && !state.next.empty()) Play(state.next, 0.0f);
 }
 

@@ -83,6 +83,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Asks the memory for what the next Advance reads besides the animator itself (its states,
+    // its object and transform), so that a walk over many animators need not wait on each.
+    void Prefetch() const;
+
 private:
     const AnimatorState* Find(std::string_view state) const;
     void Enter(const AnimatorState& state, float clipTime);

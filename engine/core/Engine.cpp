@@ -137,6 +137,7 @@ void Engine::RunStarts() {
         if (!b || b->started_ || !b->enabledCalled_ || b->aliveFrame_ >= time_.frameCount) continue;
         if (!b->isActiveAndEnabled()) continue;
         b->started_ = true;
+        ++startsRun_;
         b->Start();
     }
     if (startsVersion_ != structureVersion_) return;  // the next pass makes the list anew
@@ -151,22 +152,41 @@ void Engine::RunUpdates() {
     const std::vector<Ref<Behaviour>>& alive = AliveBehaviours();
     if (updatesVersion_ != behavioursVersion_) {
         updates_.clear();
+        updatesRaw_.clear();
         for (const auto& r : alive)
-            if (const Behaviour* b = r.Get(); b && !b->updateIsEmpty_) updates_.push_back(r);
+            if (Behaviour* b = r.Get(); b && !b->updateIsEmpty_) {
+                updates_.push_back(r);
+                updatesRaw_.push_back(b);
+            }
         updatesVersion_ = behavioursVersion_;
     }
-    // Until something changes, every behaviour of the list sits on a live object that is active
-    // in the hierarchy: only its own flag needs a look.
+    // Until something changes, every behaviour of the list is alive and sits on a live object
+    // that is active in the hierarchy: its plain pointer can be used and only its own flag needs
+    // a look. (Destroying anything changes the structure.) Once something changed, each one is
+    // reached through its handle and checked in full.
     const std::uint64_t built = structureVersion_;
+    const size_t count = updates_.size();
+    // A large park's behaviours lie all over memory: the walk fetches the first lines of a few
+    // ahead of the one it runs, and the objects of the nearer ones (whose behaviours have
+    // arrived by then), so that it does not wait on memory at every step.
+    constexpr size_t kAhead = 4, kObjectAhead = 2;
     bool emptyFound = false;
-    for (size_t i = 0; i < updates_.size(); ++i) {
-        Behaviour* b = updates_[i].Get();
-        if (!b || !b->started_) continue;
-        if (structureVersion_ == built ? !b->enabled_ : !b->isActiveAndEnabled()) continue;
-        b->Update();
-        if (i < updates_.size()) {
-            if (const Behaviour* after = updates_[i].Get(); after && after->updateIsEmpty_) emptyFound = true;
+    for (size_t i = 0; i < count; ++i) {
+        const bool unchanged = structureVersion_ == built;
+        if (unchanged && i + kAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(updatesRaw_[i + kAhead]);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
         }
+        if (unchanged && i + kObjectAhead < count) {
+            const char* object = reinterpret_cast<const char*>(updatesRaw_[i + kObjectAhead]->gameObject());
+            for (size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(object + at);
+        }
+        Behaviour* b = unchanged ? updatesRaw_[i] : updates_[i].Get();
+        if (!b || !b->started_) continue;
+        if (unchanged ? !b->enabled_ : !b->isActiveAndEnabled()) continue;
+        b->Update();
+        if (const Behaviour* after = structureVersion_ == built ? b : updates_[i].Get(); after && after->updateIsEmpty_)
+            emptyFound = true;
     }
     if (emptyFound) updatesVersion_ = 0;  // leave them out from the next frame on
 }
@@ -483,14 +503,24 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     std::vector<std::uint64_t> due = std::move(dueScratch_);
     due.clear();
     constexpr double kEpsilon = 1e-6;
+    // A park's idle animals each wait in a routine of their own: fetch the routines a few ahead.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < routines_.size(); ++i) {
+        if (i + kAhead < routines_.size())
+            if (const RoutineTask* ahead = routines_[i + kAhead].get()) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            }
         RoutineTask* t = routines_[i].get();
         if (!t || t->done || t->cancelled || t->running) continue;
-        if (!t->owner) {
-            // Its behaviour was destroyed without stopping it (started from a teardown hook):
-            // it must never run again.
-            t->cancelled = true;
-            continue;
+        if (t->ownerSeen != structureVersion_) {
+            if (!t->owner) {
+                // Its behaviour was destroyed without stopping it (started from a teardown hook):
+                // it must never run again.
+                t->cancelled = true;
+                continue;
+            }
+            t->ownerSeen = structureVersion_;
         }
         const RoutineWait& w = t->wait;
         if (endOfFrame != (w.kind == WaitKind::EndOfFrame)) continue;

@@ -160,6 +160,9 @@ public:
     // Grows whenever objects, components, parents, sibling order, active or enabled flags
     // change; per-frame walks cache what they find against it.
     std::uint64_t structureVersion() const { return structureVersion_; }
+    // How many Start hooks have run: a service that steps twice in a frame can tell from it
+    // whether game code ran in between.
+    std::uint64_t startsRun() const { return startsRun_; }
 
 private:
     friend struct EngineLifecycle;   // the object model's calls: engine/core/EngineLifecycle.h
@@ -204,12 +207,14 @@ private:
     std::vector<Ref<Object>> pendingDestroy_;
     Engine* previous_ = nullptr;
     std::uint64_t structureVersion_ = 1;
+    std::uint64_t startsRun_ = 0;
     std::uint64_t behavioursVersion_ = 0;
     std::vector<Ref<Behaviour>> behaviours_;  // every alive behaviour, as of behavioursVersion_
     // The behaviours of behaviours_ whose Update is not known to be empty, as of updatesVersion_
     // (0: to be rebuilt).
     std::uint64_t updatesVersion_ = 0;
     std::vector<Ref<Behaviour>> updates_;
+    std::vector<Behaviour*> updatesRaw_;  // the same behaviours, alive while the structure is as of updatesVersion_
     // The behaviours of behaviours_ that had not started after the last RunStarts, as of
     // startsVersion_: nothing else can start until the structure changes.
     std::uint64_t startsVersion_ = 0;

@@ -19,6 +19,9 @@ struct RoutineTask {
     Ref<Behaviour> owner;
     const Behaviour* ownerKey = nullptr;  // the owner's address when started: its entry in the per-owner index
     size_t slot = 0;                      // its place in the engine's list of routines
+    // The structure version at which the owner was last seen alive: destroying anything changes
+    // the structure, so until it changes the owner need not be looked at again.
+    std::uint64_t ownerSeen = 0;
     bool done = false;
     bool cancelled = false;
     bool running = false;

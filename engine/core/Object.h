@@ -55,6 +55,8 @@ public:
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator==(const T* p) const { return Get() == p; }
     void Reset() { life_.reset(); }
+    // Asks the memory for what Get() reads, for code that will look at many handles soon.
+    void Prefetch() const { __builtin_prefetch(life_.get()); }
 
 private:
     std::shared_ptr<ObjectLife> life_;

@@ -52,24 +52,26 @@ void RectTransform::Reconcile() {
 void RectTransform::Reconcile(glm::vec2 parentSize, glm::vec2 parentPivot) {
     glm::vec2 ref = AnchorReference(parentSize, parentPivot);
     glm::vec2 local(localPosition);
+    glm::vec2 anchored = anchoredPosition;
     if (!synced_) {
         // Never laid out: a copy of a live object (or an object that code has already
         // placed) carries its place in localPosition; a fresh object from set-up data
         // carries it in the anchored position.
-        if (local != glm::vec2(0.0f)) anchoredPosition = local - ref;
-        else local = anchoredPosition + ref;
-    } else if (anchoredPosition != syncedAnchored_) {
-        local = anchoredPosition + ref;
+        if (local != glm::vec2(0.0f)) anchored = local - ref;
+        else local = anchored + ref;
+    } else if (anchored != syncedAnchored_) {
+        local = anchored + ref;
     } else if (local != syncedLocal_) {
-        anchoredPosition = local - ref;
+        anchored = local - ref;
     } else {
-        local = anchoredPosition + ref;
+        local = anchored + ref;
     }
-    localPosition.x = local.x;
-    localPosition.y = local.y;
-    synced_ = true;
-    syncedLocal_ = local;
-    syncedAnchored_ = anchoredPosition;
+    StoreLayout(anchoredPosition, anchored);
+    StoreLayout(localPosition.x, local.x);
+    StoreLayout(localPosition.y, local.y);
+    StoreLayout(synced_, true);
+    StoreLayout(syncedLocal_, local);
+    StoreLayout(syncedAnchored_, anchored);
 }
 
 void RectTransform::SetAnchoredPosition(glm::vec2 value) {

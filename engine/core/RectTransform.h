@@ -12,6 +12,7 @@
 // last pass wins and the other is derived from it; when neither was, localPosition follows the
 // anchored position (the parent may have been resized). See docs/ui.md.
 #include <cstdint>
+#include <cstring>
 
 #include <glm/glm.hpp>
 
@@ -30,6 +31,20 @@ struct Rect {
     bool Contains(glm::vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
     bool operator==(const Rect&) const = default;
 };
+
+// The layout passes write rect values (and the few other values they drive) through StoreLayout:
+// a value with the bits the field has already is not stored, so its cache line stays clean; any
+// other is stored and counted, so a pass that leaves the count as it found it changed nothing.
+namespace layout_detail {
+inline std::uint64_t changes = 0;
+}
+inline std::uint64_t LayoutChanges() { return layout_detail::changes; }
+template <typename T>
+void StoreLayout(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    ++layout_detail::changes;
+}
 
 class RectTransform : public Transform {
 public:
@@ -84,6 +99,11 @@ private:
     glm::vec2 AnchorReference(glm::vec2 parentSize, glm::vec2 parentPivot) const;
 
     friend class UiSystem;
+    // Beside the public fields above: a layout pass reads them together.
+    bool synced_ = false;
+    glm::vec2 syncedLocal_{0.0f};
+    glm::vec2 syncedAnchored_{0.0f};
+
     // The UI pass's world matrix of this rect, kept while its local values and its parent's
     // matrix (by version) stay the same; version 0: none yet.
     struct UiWorld {
@@ -95,10 +115,6 @@ private:
         glm::mat4 world{1.0f};
     };
     UiWorld uiWorld_;
-
-    bool synced_ = false;
-    glm::vec2 syncedLocal_{0.0f};
-    glm::vec2 syncedAnchored_{0.0f};
 };
 
 }  // namespace engine

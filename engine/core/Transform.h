@@ -47,6 +47,10 @@ public:
     glm::vec3 localEulerAngles() const;       // degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;
+    // Changes whenever the world pose may have changed (this transform or one above it was
+    // moved, turned, scaled or re-parented): an equal value means the same world pose, so
+    // whatever was derived from it still holds.
+    std::uint64_t worldVersion() const { return World().version; }
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }

@@ -57,6 +57,7 @@ public:
     void Push(const InputEvent& event);
     // Polled at every Input phase; its events queue after those already pushed. nullptr detaches.
     void AttachSource(InputSource* source) { source_ = source; }
+    bool hasSource() const { return source_ != nullptr; }
     void Step(TickPhase phase) override;
 
     // Applies the queue now as if a new frame began (the Input phase does this).

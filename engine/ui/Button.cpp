@@ -6,9 +6,8 @@
 
 namespace engine {
 
-bool Button::IsInteractable() const {
-    if (!interactable) return false;
-    for (const GameObject* go = gameObject(); go; go = go->parentObject()) {
+bool Button::GroupsAllowInteraction(const GameObject* from) {
+    for (const GameObject* go = from; go; go = go->parentObject()) {
         if (!go->HasUiKind(UiKind::CanvasGroup)) continue;
         for (const auto& c : go->components()) {
             if (c->uiKind() != UiKind::CanvasGroup) continue;
@@ -21,9 +20,18 @@ bool Button::IsInteractable() const {
     return true;
 }
 
+bool Button::IsInteractable() const { return interactable && GroupsAllowInteraction(gameObject()); }
+
 Color Button::CurrentTint() const {
     if (transition != Transition::ColorTint) return Color::White();
     if (!IsInteractable()) return disabledColor;
+    if (isPressed()) return pressedColor;
+    return normalColor;
+}
+
+Color Button::TintWhenGroupsAllow(bool groupsAllow) const {
+    if (transition != Transition::ColorTint) return Color::White();
+    if (!interactable || !groupsAllow) return disabledColor;
     if (isPressed()) return pressedColor;
     return normalColor;
 }

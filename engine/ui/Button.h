@@ -34,9 +34,15 @@ public:
 
     // The button's own flag and every canvas group above it (up to one that ignores its parents).
     bool IsInteractable() const;
+    // What the enabled canvas groups on `go` and above it allow: the first that is not
+    // interactable or ignores its parents decides, none allows (nullptr: none).
+    static bool GroupsAllowInteraction(const GameObject* go);
     bool isPressed() const { return pointerDown_ && pointerInside_; }
     // The tint its target graphic is drawn with now.
     Color CurrentTint() const;
+    // The same, given what the canvas groups on the button's object and above it allow (the UI
+    // walk knows it from the groups it passed on the way down).
+    Color TintWhenGroupsAllow(bool groupsAllow) const;
 
     void Awake() override;
     void OnDisable() override;

@@ -19,7 +19,7 @@ bool Canvas::isRootCanvas() const {
 
 void Canvas::Awake() { Engine::Current().Get<UiSystem>(); }
 
-void Canvas::ForceUpdateCanvases() { Engine::Current().Get<UiSystem>().Refresh(); }
+void Canvas::ForceUpdateCanvases() { Engine::Current().Get<UiSystem>().Layout(); }
 
 IDLEPARK_REGISTER_COMPONENT(Canvas, Behaviour) { t.Field("sortOrder", &Canvas::sortOrder); }
 

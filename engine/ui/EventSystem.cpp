@@ -89,10 +89,14 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
 void EventSystem::Process() {
     if (processing_) return;  // a handler that ticks the engine must not nest the dispatch
     processing_ = true;
-    Engine::Current().Get<UiSystem>().Refresh();
     Input& in = Engine::Current().Get<Input>();
-    if (!in.touches().empty()) ProcessTouches();
-    else if (!in.isMouseSimulated()) ProcessMouse();  // a finger's mouse copy must not hover
+    UiSystem& ui = Engine::Current().Get<UiSystem>();
+    // The widget record is made only when a pointer is processed (the ray casts read it).
+    bool touches = !in.touches().empty();
+    bool mouse = !touches && !in.isMouseSimulated();  // a finger's mouse copy must not hover
+    ui.EventPass(touches || mouse);
+    if (touches) ProcessTouches();
+    else if (mouse) ProcessMouse();
     processing_ = false;
 }
 

@@ -26,7 +26,7 @@ void ContentSizeFitter::Apply(RectTransform& self, glm::vec2 parentSize) const {
     }
     for (int axis = 0; axis < 2; ++axis) {
         if (modes[axis] == FitMode::Unconstrained || wanted[axis] < 0) continue;
-        self.sizeDelta[axis] = wanted[axis] - parentSize[axis] * (self.anchorMax[axis] - self.anchorMin[axis]);
+        StoreLayout(self.sizeDelta[axis], wanted[axis] - parentSize[axis] * (self.anchorMax[axis] - self.anchorMin[axis]));
     }
 }
 

@@ -43,10 +43,11 @@ float LayoutGroup::PreferredOf(const RectTransform& child, int axis, glm::vec2 p
 }
 
 void LayoutGroup::Place(RectTransform& child, int axis, float pos, float size) {
-    child.anchorMin[axis] = axis == 0 ? 0.0f : 1.0f;
-    child.anchorMax[axis] = child.anchorMin[axis];
-    child.sizeDelta[axis] = size;
-    child.anchoredPosition[axis] = axis == 0 ? pos + size * child.pivot.x : -pos - size * (1.0f - child.pivot.y);
+    const float anchor = axis == 0 ? 0.0f : 1.0f;
+    StoreLayout(child.anchorMin[axis], anchor);
+    StoreLayout(child.anchorMax[axis], anchor);
+    StoreLayout(child.sizeDelta[axis], size);
+    StoreLayout(child.anchoredPosition[axis], axis == 0 ? pos + size * child.pivot.x : -pos - size * (1.0f - child.pivot.y));
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {

@@ -21,11 +21,14 @@ void Slider::SetValue(float v) {
 void Slider::UpdateVisuals() {
     float v = value();
     if (RectTransform* fill = fillRect.Get()) {
-        fill->anchorMin.x = 0;
-        fill->anchorMax.x = v;
+        StoreLayout(fill->anchorMin.x, 0.0f);
+        StoreLayout(fill->anchorMax.x, v);
     }
-    if (Image* image = fillImage.Get()) image->fillAmount = v;
-    if (RectTransform* handle = handleRect.Get()) handle->anchorMin.x = handle->anchorMax.x = v;
+    if (Image* image = fillImage.Get()) StoreLayout(image->fillAmount, v);
+    if (RectTransform* handle = handleRect.Get()) {
+        StoreLayout(handle->anchorMax.x, v);
+        StoreLayout(handle->anchorMin.x, v);
+    }
 }
 
 void Slider::DescribeFields(TypeBuilder<Slider>& t) {

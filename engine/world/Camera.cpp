@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -39,13 +40,25 @@ int Camera::pixelHeight() const { return std::max(Screen::height(), 1); }
 float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
 
 float Camera::TanHalfFov() const {
-    return std::tan(glm::radians(std::clamp(fieldOfView, kMinFov, kMaxFov)) * 0.5f);
+    std::uint32_t bits;
+    std::memcpy(&bits, &fieldOfView, sizeof bits);
+    if (!derived_.tanMade || derived_.fovBits != bits) {
+        derived_.tanHalfFov = std::tan(glm::radians(std::clamp(fieldOfView, kMinFov, kMaxFov)) * 0.5f);
+        derived_.fovBits = bits;
+        derived_.tanMade = true;
+    }
+    return derived_.tanHalfFov;
 }
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     const Transform& t = *transform();
-    glm::mat4 inverseRotation = glm::mat4_cast(glm::conjugate(glm::normalize(t.rotation())));
-    return inverseRotation * glm::translate(glm::mat4(1.0f), -t.position());
+    const std::uint64_t version = t.worldVersion();
+    if (derived_.worldVersion != version) {
+        glm::mat4 inverseRotation = glm::mat4_cast(glm::conjugate(glm::normalize(t.rotation())));
+        derived_.worldToCamera = inverseRotation * glm::translate(glm::mat4(1.0f), -t.position());
+        derived_.worldVersion = version;
+    }
+    return derived_.worldToCamera;
 }
 
 glm::mat4 Camera::projectionMatrix() const {

@@ -9,6 +9,7 @@
 // A point behind the camera projects with a negative z.
 //
 // Camera::main() is the first active camera tagged "MainCamera", else the first active camera.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -55,6 +56,18 @@ private:
     // Camera-space direction through a viewport point, scaled to depth 1.
     glm::vec3 ViewportDirection(const glm::vec3& viewport) const;
     float TanHalfFov() const;
+
+    // What the conversions derive from the pose and the field of view, made again only when
+    // the transform's world pose or the field of view changed (many icons follow the animals
+    // through one camera every frame).
+    struct Derived {
+        std::uint64_t worldVersion = 0;  // 0: not made yet
+        glm::mat4 worldToCamera{1.0f};
+        std::uint32_t fovBits = 0;
+        bool tanMade = false;
+        float tanHalfFov = 0;
+    };
+    mutable Derived derived_;
 };
 
 }  // namespace engine

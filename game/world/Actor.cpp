@@ -88,6 +88,9 @@ void Actor::Start() {
 }
 
 void Actor::Update() {
+    // The wall probe and the walk read these handles after the icon is placed: ask for them now.
+    _rigidBody.Prefetch();
+    _trTarget.Prefetch();
     FollowIcon();
     MoveActor();
     CheckWall();
@@ -176,7 +179,8 @@ void Actor::MoveActor() {
     _direction = d;
     const float dt = engine::Time::deltaTime();
     t->SetPosition(pos + d * _moveSpeed * dt);
-    t->SetRotation(LerpRotation(t->rotation(), LookRotation(d, t->rotation()), dt * kTurnRate));
+    const glm::quat facing = t->rotation();  // moving does not turn it
+    t->SetRotation(LerpRotation(facing, LookRotation(d, facing), dt * kTurnRate));
 }
 
 void Actor::CheckWall() {

@@ -109,6 +109,20 @@ TEST(Simulate, SameSeedSameReport) {
     EXPECT_NE(report.find("| first_build | day 1 00:0"), std::string::npos) << report;
 }
 
+// The plotting library comes with the plots module, which only a simulation that draws loads:
+// the app itself starts without it (the dynamic loader lists what the app needs and stops).
+TEST(Simulate, ThePlottingLibraryIsNotPartOfTheAppsStart) {
+    testsupport::ChildProcessResult app =
+        testsupport::RunChildProcess({IDLEPARK_APP_PATH}, {.setEnv = {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
+    ASSERT_EQ(app.exitCode, 0) << app.err;
+    EXPECT_NE(app.out.find("libSDL2"), std::string::npos) << app.out;
+    EXPECT_EQ(app.out.find("plplot"), std::string::npos) << app.out;
+    const std::filesystem::path module = std::filesystem::path(IDLEPARK_APP_PATH).parent_path() / "idlepark_plots.so";
+    testsupport::ChildProcessResult plots = testsupport::RunChildProcess({"ldd", module.string()});
+    ASSERT_EQ(plots.exitCode, 0) << plots.err;
+    EXPECT_NE(plots.out.find("libplplot"), std::string::npos) << plots.out;
+}
+
 // Halving habitat 1's build price in a copy of the tables moves the first build earlier.
 TEST(Simulate, CheaperFirstBuildComesEarlier) {
     testsupport::TempDirectory dir;

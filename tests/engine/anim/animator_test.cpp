@@ -2,6 +2,7 @@
 // speed and time scale, and the pose it lays over the object's own movement.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,4 +239,77 @@ TEST_F(AnimatorTest, SwitchedOffAndOnAgainItAdvancesOncePerFrame) {
     lonely->SetActive(true);
     Run(0.125);
     EXPECT_FLOAT_EQ(other->stateTime(), 0.375f);
+}
+
+namespace {
+
+// Does one thing to the animator "Victim" (and its object) when its own animator's event arrives.
+struct VictimChanger : Behaviour, AnimationEventReceiver {
+    std::function<void(GameObject& victim)> action;
+    GameObject* victim = nullptr;
+    void OnAnimationEvent(const std::string&) override {
+        if (action) action(*victim);
+    }
+};
+
+}  // namespace
+
+IDLEPARK_REGISTER_COMPONENT(VictimChanger, Behaviour) {}
+
+// The service remembers which animators advance until something changes; a change made by an
+// event in the middle of the walk, or between frames, is seen by every animator after it.
+TEST(AnimationService, ChangesMadeDuringTheWalkOrBetweenFramesReachTheAnimatorsAfterIt) {
+    const char* scene = R"({"name": "Walk", "objects": [
+      {"name": "Boss", "components": [
+        {"type": "Animator", "states": [{"name": "A", "clip": "none", "loop": true, "duration": 1,
+           "events": [{"time": 0.25, "method": "Act"}]}]},
+        {"type": "VictimChanger"}]},
+      {"name": "Shelf", "active": false},
+      {"name": "Holder", "children": [
+        {"name": "Victim", "components": [
+          {"type": "Animator", "states": [{"name": "B", "clip": "bob", "loop": true, "duration": 1}]}]}]}
+    ]})";
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> action;
+        bool duringWalk;  // from the boss's event (else between two frames)
+        float victimTime;  // after the three frames of 1/8 s
+    } cases[] = {
+        {"nothing", [](GameObject&) {}, true, 0.375f},
+        {"its parent switched off", [](GameObject& v) { v.transform()->parent()->gameObject()->SetActive(false); }, true, 0.125f},
+        {"switched off", [](GameObject& v) { v.SetActive(false); }, true, 0.125f},
+        {"its animator disabled", [](GameObject& v) { v.GetComponent<Animator>()->SetEnabled(false); }, true, 0.125f},
+        {"destroyed at once", [](GameObject& v) { DestroyImmediate(&v); }, true, -1.0f},
+        {"destroyed at the end of the frame", [](GameObject& v) { Destroy(&v); }, true, -1.0f},
+        {"moved under a switched-off object",
+         [](GameObject& v) { v.transform()->SetParent(Engine::Current().activeScene().roots()[1]->transform(), false); }, true, 0.125f},
+        {"its parent switched off between frames", [](GameObject& v) { v.transform()->parent()->gameObject()->SetActive(false); }, false,
+         0.25f},
+        {"its animator disabled between frames", [](GameObject& v) { v.GetComponent<Animator>()->SetEnabled(false); }, false, 0.25f},
+        {"moved under a switched-off object between frames",
+         [](GameObject& v) { v.transform()->SetParent(Engine::Current().activeScene().roots()[1]->transform(), false); }, false, 0.25f},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        auto loaded = SceneLoader::ParseSceneDocument(scene, "walk.json");
+        ASSERT_TRUE(loaded) << loaded.error;
+        for (auto& r : loaded->roots) engine.AddRoot(std::move(r));
+        GameObject* boss = engine.activeScene().roots()[0].get();
+        GameObject* victim = engine.activeScene().roots()[2]->transform()->GetChild(0)->gameObject();
+        Ref<Animator> victimAnim = victim->GetComponent<Animator>();
+        victimAnim->keepStateOnDisable = true;  // switched off, it holds its time
+        auto* changer = boss->GetComponent<VictimChanger>();
+        changer->victim = victim;
+        if (c.duringWalk) changer->action = c.action;
+        engine.Tick(0.125f);
+        engine.Tick(0.125f);  // the boss's event arrives in this frame, before the victim's turn
+        if (!c.duringWalk) c.action(*victim);
+        engine.Tick(0.125f);
+        if (c.victimTime < 0) {
+            EXPECT_FALSE(victimAnim) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(victimAnim) << c.what;
+        EXPECT_FLOAT_EQ(victimAnim->stateTime(), c.victimTime) << c.what;
+    }
 }

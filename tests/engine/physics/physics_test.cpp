@@ -392,3 +392,85 @@ TEST(BulletBackend, ScanningTheBoxesFirstFindsWhatTheTreeFindsAlone) {
     }
     EXPECT_GT(hitting, 100) << "most casts should meet something";
 }
+
+// A park-sized world (long fences, posts, spheres: enough bodies for the scan to sort them into
+// columns over the ground) must answer the animals' short probes, and casts aimed at bodies from
+// anywhere, exactly as Bullet's tree alone; bodies moved and taken out change the columns.
+TEST(BulletBackend, ScanningAParkSizedWorldFindsWhatTheTreeFindsAlone) {
+    BulletPhysicsBackend scanned, tree;
+    tree.SetScanLimit(0);
+    std::mt19937 rng(11);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<PhysicsShape> shapes;
+    for (int pen = 0; pen < 8; ++pen) {  // eight pens of four fences, 24 units apart
+        const glm::vec3 centre(float(pen % 4) * 24.0f - 36.0f, 1.0f, float(pen / 4) * 24.0f - 12.0f);
+        for (int side = 0; side < 4; ++side) {
+            PhysicsShape s;
+            const bool alongX = side < 2;
+            s.position = centre + (alongX ? glm::vec3(0, 0, side ? 10.5f : -10.5f) : glm::vec3(side == 3 ? 10.5f : -10.5f, 0, 0));
+            s.halfExtents = alongX ? glm::vec3(10.5f, 1.0f, 0.2f) : glm::vec3(0.2f, 1.0f, 10.5f);
+            shapes.push_back(s);
+        }
+    }
+    for (int i = 0; i < 40; ++i) {  // posts, turned boxes and spheres all over
+        PhysicsShape s;
+        s.position = {uniform(-50, 50), uniform(-1, 3), uniform(-25, 25)};
+        if (i % 3 == 2) {
+            s.kind = PhysicsShape::Kind::Sphere;
+            s.radius = uniform(0.2f, 2.0f);
+        } else {
+            s.halfExtents = {uniform(0.1f, 3.0f), uniform(0.1f, 2.0f), uniform(0.1f, 3.0f)};
+            if (i % 2) s.rotation = glm::quat(glm::vec3(uniform(0, 1.5f), uniform(0, 3.0f), uniform(0, 1.5f)));
+        }
+        shapes.push_back(s);
+    }
+    for (size_t i = 0; i < shapes.size(); ++i)
+        for (BulletPhysicsBackend* b : {&scanned, &tree}) b->SetBody(i + 1, shapes[i]);
+    const PhysicsBodyFilter notSeven = [](PhysicsBodyId id) { return id != 7; };
+
+    auto compare = [&](int round) {
+        int hitting = 0;
+        for (int i = 0; i < 1500; ++i) {
+            PhysicsCast cast;
+            if (i % 2 == 0) {
+                // An animal's probe: up to five units straight ahead (+z), from anywhere in the park.
+                cast.origin = {uniform(-55, 55), 1.0f, uniform(-30, 30)};
+                cast.direction = {0, 0, 1};
+                cast.distance = uniform(0.5f, 5.0f);
+                cast.radius = i % 4 == 0 ? 0.0f : 1.0f;
+            } else {
+                // A cast from anywhere, aimed near a body's centre, some far across the park.
+                const PhysicsShape& target = shapes[size_t(i) % shapes.size()];
+                cast.origin = {uniform(-70, 70), uniform(-5, 10), uniform(-40, 40)};
+                const glm::vec3 aim = target.position + glm::vec3(uniform(-2, 2), uniform(-1, 1), uniform(-2, 2));
+                cast.direction = glm::normalize(aim - cast.origin);
+                cast.distance = glm::distance(cast.origin, aim) + uniform(-3.0f, 3.0f);
+                cast.radius = std::array<float, 3>{0.0f, 0.3f, 1.0f}[size_t(i / 2) % 3];
+            }
+            cast.all = i % 3 == 0;
+            if (!(cast.distance > 0.0f)) continue;
+            std::vector<PhysicsBackendHit> got, expected;
+            scanned.Cast(cast, notSeven, got);
+            tree.Cast(cast, notSeven, expected);
+            hitting += !expected.empty();
+            ASSERT_EQ(got.size(), expected.size()) << "round " << round << ", cast " << i;
+            for (size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k].body, expected[k].body) << "round " << round << ", cast " << i;
+                EXPECT_EQ(got[k].distance, expected[k].distance) << "round " << round << ", cast " << i;
+            }
+        }
+        EXPECT_GT(hitting, 200) << "round " << round << ": many casts should meet something";
+        EXPECT_LT(hitting, 1300) << "round " << round << ": many casts should meet nothing";
+    };
+    compare(0);
+    // Fences moved across the park and bodies taken out: the columns follow.
+    for (size_t i : {0u, 9u, 33u}) {
+        shapes[i].position += glm::vec3(30.0f, 0.0f, -7.0f);
+        for (BulletPhysicsBackend* b : {&scanned, &tree}) b->SetBody(i + 1, shapes[i]);
+    }
+    for (BulletPhysicsBackend* b : {&scanned, &tree}) {
+        b->RemoveBody(3);
+        b->RemoveBody(40);
+    }
+    compare(1);
+}

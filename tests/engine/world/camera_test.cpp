@@ -133,6 +133,60 @@ TEST_F(CameraTest, ScreenRayHitsTheColliderDrawnUnderThatPoint) {
     EXPECT_GT(hit.distance, glm::length(penTop - ray.origin));
 }
 
+// The camera keeps what it derives from its pose and field of view between calls: after every
+// kind of change it must answer exactly as a camera that never answered before, set up the same.
+TEST_F(CameraTest, ConversionsFollowEveryChangeOfThePoseAndTheFieldOfView) {
+    struct Rig {
+        GameObject* base;
+        Camera* cam;
+    };
+    auto makeRig = [](const std::string& name) {
+        GameObject* base = GameObject::Create(name + "Base");
+        base->transform()->localPosition = {1, 2, 3};
+        GameObject* eye = GameObject::Create(name + "Eye");
+        eye->transform()->SetParent(base->transform(), false);
+        eye->transform()->localPosition = {0, 10, -20};
+        eye->transform()->localRotation = QuatFromEuler({30, 0, 0});
+        Camera* cam = eye->AddComponent<Camera>();
+        return Rig{base, cam};
+    };
+    using Change = void (*)(Rig&);
+    struct Step {
+        const char* what;
+        Change change;
+    } steps[] = {
+        {"nothing", [](Rig&) {}},
+        {"own position", [](Rig& r) { r.cam->transform()->localPosition += glm::vec3(2, -1, 4); }},
+        {"own rotation", [](Rig& r) { r.cam->transform()->localRotation = QuatFromEuler({10, 25, 0}); }},
+        {"own scale (ignored)", [](Rig& r) { r.cam->transform()->localScale = glm::vec3(2, 2, 2); }},
+        {"parent position", [](Rig& r) { r.base->transform()->localPosition = {-5, 0, 7}; }},
+        {"parent rotation", [](Rig& r) { r.base->transform()->localRotation = QuatFromEuler({0, -40, 5}); }},
+        {"field of view", [](Rig& r) { r.cam->fieldOfView = 35.0f; }},
+        {"screen size", [](Rig&) { Screen::SetSize(800, 600); }},
+        {"taken off the parent", [](Rig& r) { r.cam->transform()->SetParent(nullptr, false); }},
+        {"put back", [](Rig& r) { r.cam->transform()->SetParent(r.base->transform(), false); }},
+    };
+    const glm::vec3 points[] = {{0, 0, 20}, {5, -3, 15}, {-20, 4, 40}};
+    Screen::SetSize(540, 960);
+    Rig used = makeRig("Used");
+    for (const Step& step : steps) {
+        for (const glm::vec3& p : points) used.cam->WorldToScreenPoint(p);  // answered before the change
+        step.change(used);
+        Rig fresh = makeRig("Fresh");
+        for (const Step& s : steps) {  // the same changes up to this one, never asked in between
+            s.change(fresh);
+            if (&s == &step) break;
+        }
+        for (const glm::vec3& p : points) {
+            EXPECT_EQ(used.cam->WorldToScreenPoint(p), fresh.cam->WorldToScreenPoint(p)) << "after a change of " << step.what;
+            EXPECT_EQ(used.cam->worldToCameraMatrix(), fresh.cam->worldToCameraMatrix()) << "after a change of " << step.what;
+        }
+        DestroyImmediate(fresh.cam->gameObject());
+        DestroyImmediate(fresh.base);
+    }
+    Screen::SetSize(540, 960);
+}
+
 TEST_F(CameraTest, MainIsTheFirstActiveTaggedCameraElseTheFirstActive) {
     EXPECT_EQ(Camera::main(), nullptr);
     Camera* plain = MakeCamera("Plain", {}, {});
