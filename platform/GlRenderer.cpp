@@ -795,8 +795,15 @@ bool GlRenderer::PrepareNextProgram() {
         const GlProgram* program;
         bool world;  // depth-tested, not blended; else blended over, as the UI is
     };
-    const Step steps[] = {{&impl_->flatMeshProgram, true}, {&impl_->meshProgram, true}, {&impl_->uiColorProgram, false},
-                          {&impl_->uiPictureProgram, false}, {&impl_->particleProgram, true}};
+    const auto& mesh = impl_->meshPrograms;  // [flat][fogged]
+    const Step steps[] = {{&mesh[1][0], true},
+                          {&mesh[1][1], true},
+                          {&mesh[0][0], true},
+                          {&mesh[0][1], true},
+                          {&impl_->uiPlainProgram, false},
+                          {&impl_->uiPictureProgram, false},
+                          {&impl_->uiRoundedProgram, false},
+                          {&impl_->particleProgram, true}};
     if (impl_->programsPrepared >= std::size(steps)) return false;
     const Step& step = steps[impl_->programsPrepared++];
     GLuint vao = 0;
