@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "engine/core/Files.h"
+
 namespace platform {
 namespace {
 
@@ -55,9 +57,9 @@ GLuint LoadKept(const std::string& identity) {
     (void)identity;
     return 0;
 #else
-    std::ifstream in(CacheFile(identity), std::ios::binary);
-    if (!in) return 0;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> read = engine::ReadWholeFile(CacheFile(identity));
+    if (!read) return 0;
+    const std::string& bytes = *read;
     const std::size_t head = sizeof(kMagic) - 1, fixed = head + identity.size() + sizeof(GLenum);
     if (bytes.size() <= fixed || bytes.compare(0, head, kMagic) != 0 || bytes.compare(head, identity.size(), identity) != 0) return 0;
     GLenum format = 0;

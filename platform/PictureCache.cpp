@@ -6,11 +6,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Pictures.h"
@@ -42,9 +42,9 @@ std::filesystem::path CacheFile(const std::string& identity, int width, int heig
 
 // The premultiplied pixels kept for `identity` (and their size); false when there are none.
 bool ReadKept(const std::string& identity, const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> read = engine::ReadWholeFile(file);
+    if (!read) return false;
+    const std::string& bytes = *read;
     const std::size_t fixed = identity.size() + 2 * sizeof(std::int32_t);
     if (bytes.size() < fixed || bytes.compare(0, identity.size(), identity) != 0) return false;
     std::int32_t w = 0, h = 0;
@@ -107,10 +107,7 @@ const PictureCache::Source& PictureCache::SourceOf(const std::string& name) {
         // (made up by a test): drawn in its colour without a word.
         if (!engine::Pictures::Has(name)) engine::Pictures::WarnMissing(name);
     } else {
-        std::ifstream in(*file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        source.bytes = bytes.str();
+        source.bytes = engine::ReadWholeFile(*file).value_or(std::string());
         source.svg = file->extension() == ".svg";
         source.usable = !source.bytes.empty();
         if (!source.usable) engine::Debug::LogWarningFormat("Picture \"{}\" cannot be read ({})", name, file->string());

@@ -1,12 +1,11 @@
 #include "engine/core/SceneLoader.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
@@ -195,10 +194,7 @@ Json ReadDocument(std::string_view assetPath, std::string& fileName) {
     auto located = Resources::Locate(assetPath);
     fileName = located ? located->filename().string() : std::string(assetPath) + ".json";
     if (!located) throw SetupError("file not found under " + Resources::Root().string());
-    std::ifstream in(*located, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseDocument(ss.str());
+    return ParseDocument(ReadWholeFile(*located).value_or(std::string()));
 }
 
 LoadedScene BuildScene(const Json& doc, const std::string& fileName) {
