@@ -307,6 +307,7 @@ void UiSystem::RecordGraphics(const UiPart* parts, size_t partCount, Walk& here,
                 e.world = world;
                 e.worldVersion = here.worldVersion;
                 e.inverted = false;  // the inverse of an unchanged matrix is kept
+                e.boxed = false;
             }
             e.rect = rect;
             e.alpha = here.alpha;
@@ -559,10 +560,45 @@ bool UiSystem::InsideClips(int clip, glm::vec2 p) const {
     return true;
 }
 
+bool UiSystem::OutsideBox(const Entry& e, glm::vec2 p) {
+    if (!e.boxed || !SameBits(e.boxRect, e.rect)) {
+        // Only for a world matrix that scales and moves along the axes, by sane amounts: there
+        // the hit test's inverse maps a point to (p - t) / s within a few float steps, and a point
+        // farther than `margin` (thousands of such steps) outside the box lies outside the rect
+        // for that test too. Any other matrix keeps the test alone.
+        const glm::mat4& m = e.world;
+        const Rect& r = e.rect;
+        e.boxed = true;
+        e.boxRect = r;
+        e.boxes = false;
+        auto sane = [](float s) { return std::abs(s) >= 1e-3f && std::abs(s) <= 1e3f; };
+        auto finite = [](float v) { return std::abs(v) <= 1e6f; };  // false for NaN too
+        const bool axes = m[0][1] == 0 && m[0][2] == 0 && m[0][3] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[1][3] == 0 &&
+                          m[2][0] == 0 && m[2][1] == 0 && m[2][3] == 0 && m[3][3] == 1;
+        if (!axes || !sane(m[0][0]) || !sane(m[1][1]) || !sane(m[2][2]) || !finite(m[3][0]) || !finite(m[3][1]) || !finite(m[3][2]))
+            return false;
+        if (!finite(r.x) || !finite(r.y) || !finite(r.width) || !finite(r.height)) return false;
+        glm::vec2 lo, hi;
+        for (int a = 0; a < 2; ++a) {
+            const float s = m[a][a], t = m[3][a];
+            const float from = a ? r.y : r.x, to = a ? r.y + r.height : r.x + r.width;
+            const float u = t + s * from, v = t + s * to;
+            const float margin = 1e-4f * (std::abs(t) + std::abs(s) * (std::abs(from) + std::abs(to))) + 1e-3f;
+            lo[a] = std::min(u, v) - margin;
+            hi[a] = std::max(u, v) + margin;
+        }
+        e.box = {lo.x, lo.y, hi.x, hi.y};
+        e.boxes = true;
+    }
+    return e.boxes && (p.x < e.box.x || p.y < e.box.y || p.x > e.box.z || p.y > e.box.w);
+}
+
 std::vector<RaycastResult> UiSystem::Raycast(glm::vec2 p) const {
     std::vector<RaycastResult> hits;
     for (size_t i = entries_.size(); i-- > 0;) {
         const Entry& e = entries_[i];
+        // The reference passes test every widget.
+        if (!fullRefresh_ && OutsideBox(e, p)) continue;
         Graphic* g = e.graphic.Get();
         if (!g || !g->raycastTarget || !e.blocks) continue;
         if (!e.inverted) {
