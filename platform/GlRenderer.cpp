@@ -63,6 +63,13 @@ vec3 ApplyFog(vec3 color, vec3 world) {
 }
 )";
 
+// Each mesh program comes twice: with the fog, and without it for meshes the fog cannot reach
+// (all of them nearer than where it starts, or the fog off), where ApplyFog would return the
+// colour unchanged. Those need no world position at their pixels, nor the distance.
+const char* kNoFog = R"(
+vec3 ApplyFog(vec3 color, vec3 world) { return color; }
+)";
+
 const char* kMeshFragment = R"(
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -166,13 +173,43 @@ void main() {
 }
 )";
 
+// A UI quad's colour is the same at its four corners, so the programs below take it
+// unblended from one vertex ("flat"): the same value, without interpolating four components
+// at every pixel. The programs pass on only what their fragments read (a software rasteriser
+// sets up and interpolates every output for every triangle and pixel).
+const char* kUiPictureVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+flat out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* kUiPlainVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+flat out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
 // Colours are premultiplied. Pictures and glyphs are sampled and tinted; plain colour
-// rectangles have a program of their own that samples nothing (sampling is most of the cost
-// of a pixel on a software rasteriser, and a full-screen dimmer is all pixels).
+// rectangles have programs of their own that sample nothing (sampling is most of the cost
+// of a pixel on a software rasteriser, and a full-screen dimmer is all pixels): square ones
+// only fill, rounded ones cut their corners.
 const char* kUiPictureFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 void main() {
     oColor = texture(uTexture, vUv) * vColor;
@@ -181,7 +218,15 @@ void main() {
 
 // A corner radius > 0 cuts the rectangle to a rounded one with a one-pixel soft edge (a
 // signed distance to the rounded box, in pixels).
-const char* kUiColorFragment = R"(
+const char* kUiPlainFragment = R"(
+flat in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vColor;
+}
+)";
+
+const char* kUiRoundedFragment = R"(
 in vec4 vColor;
 in vec2 vLocal;
 in vec3 vShape;
@@ -234,6 +279,7 @@ struct MeshGroup {
     int mesh;
     int detail;     // MeshDetail
     bool mirrored;  // negative determinant: the winding flips
+    bool fogged;    // some pixel of it may lie in the fog
     size_t first;
     size_t count;
 };
@@ -259,10 +305,24 @@ float ScreenRadius(const engine::MeshDraw& m, const engine::CameraSetup& camera,
     return distance <= radius ? 1e9f : radius * pixelsPerUnit / distance;
 }
 
-// Consecutive UI vertices with one texture (0: plain colour) and one scissor box (x, y,
-// width, height in framebuffer pixels; `clipped` false: no scissor).
+// Whether the camera's fog may reach a pixel of the object: its bounding sphere reaches past
+// the distance where the fog starts (or past its end, where that comes first). Nearer than
+// that the fog factor clamps to exactly 1: the colour as lit.
+bool InFog(const engine::MeshDraw& m, const engine::CameraSetup& camera) {
+    if (!camera.fog) return false;
+    float scale = std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])), glm::length(glm::vec3(m.model[2]))});
+    float farthest = glm::length(glm::vec3(m.model[3]) - camera.position) + BoundingRadius(m.mesh) * scale;
+    // A margin for the rounding of the distance at the pixels and of the fog range.
+    float clear = std::min(camera.fogStart, camera.fogEnd - 0.001f);
+    return farthest * 1.001f + 0.01f >= clear;
+}
+
+// Consecutive UI vertices with one texture (0: plain colour, `rounded` when a quad of it has
+// rounded corners) and one scissor box (x, y, width, height in framebuffer pixels; `clipped`
+// false: no scissor).
 struct UiBatch {
     GLuint texture;
+    bool rounded;
     size_t first;
     size_t count;
     bool clipped;
@@ -311,7 +371,9 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 
 struct GlRenderer::Impl {
     FontLibrary* fonts = nullptr;
-    GlProgram meshProgram, flatMeshProgram, particleProgram, uiPictureProgram, uiColorProgram;
+    // Indexed [flat][fogged]: round or flat-faced meshes, with or without the fog.
+    GlProgram meshPrograms[2][2];
+    GlProgram particleProgram, uiPictureProgram, uiPlainProgram, uiRoundedProgram;
     GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstances = 0;
     GLuint particleVao = 0, particleCorners = 0, particleInstances = 0;
     GLuint uiVao = 0, uiVertices = 0;
@@ -328,6 +390,7 @@ struct GlRenderer::Impl {
     std::vector<MeshGroup> groups;
     std::vector<int> details;       // per mesh of the list
     std::vector<float> distance2;   // per mesh of the list: squared distance from the camera
+    std::vector<char> fogged;       // per mesh of the list: InFog
     std::vector<ParticleInstance> particles;
     std::vector<UiVertex> uiVertexData;
     std::vector<UiBatch> uiBatches;
@@ -357,11 +420,16 @@ struct GlRenderer::Impl {
 };
 
 bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
-    if (!meshProgram.Build(dialect, kMeshVertex, (std::string(kFog) + kMeshFragment).c_str(), error)) return false;
-    if (!flatMeshProgram.Build(dialect, kFlatMeshVertex, (std::string(kFog) + kFlatMeshFragment).c_str(), error)) return false;
+    for (int flat = 0; flat < 2; ++flat) {
+        for (int fogged = 0; fogged < 2; ++fogged) {
+            std::string fragment = std::string(fogged ? kFog : kNoFog) + (flat ? kFlatMeshFragment : kMeshFragment);
+            if (!meshPrograms[flat][fogged].Build(dialect, flat ? kFlatMeshVertex : kMeshVertex, fragment.c_str(), error)) return false;
+        }
+    }
     if (!particleProgram.Build(dialect, kParticleVertex, (std::string(kFog) + kParticleFragment).c_str(), error)) return false;
-    if (!uiPictureProgram.Build(dialect, kUiVertex, kUiPictureFragment, error)) return false;
-    if (!uiColorProgram.Build(dialect, kUiVertex, kUiColorFragment, error)) return false;
+    if (!uiPictureProgram.Build(dialect, kUiPictureVertex, kUiPictureFragment, error)) return false;
+    if (!uiPlainProgram.Build(dialect, kUiPlainVertex, kUiPlainFragment, error)) return false;
+    if (!uiRoundedProgram.Build(dialect, kUiVertex, kUiRoundedFragment, error)) return false;
 
     // Meshes: every primitive in one indexed vertex buffer; instances in a second one.
     std::vector<MeshVertex> all;
@@ -428,22 +496,26 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     // screen and front faces wind counter-clockwise there; a left-handed pair keeps it.
     const bool flipped = glm::determinant(glm::mat3(viewProjection)) > 0;
 
-    // Opaque instances grouped by mesh and winding; then the translucent ones, farthest first.
+    // Opaque instances grouped by mesh, winding and fog; then the translucent ones, farthest
+    // first.
     instances.clear();
     groups.clear();
     std::vector<size_t> translucent;
-    // By mesh, detail and winding.
-    std::array<std::array<std::array<std::vector<size_t>, 2>, kMeshDetailCount>, std::size(kAllPrimitiveMeshes)> opaque;
+    // By mesh, detail, winding and fog.
+    using ByFog = std::array<std::vector<size_t>, 2>;
+    std::array<std::array<std::array<ByFog, 2>, kMeshDetailCount>, std::size(kAllPrimitiveMeshes)> opaque;
     details.resize(list.meshes.size());
     distance2.resize(list.meshes.size());
+    fogged.resize(list.meshes.size());
     for (size_t i = 0; i < list.meshes.size(); ++i) {
         const engine::MeshDraw& m = list.meshes[i];
         if (m.color.a <= 0) continue;
         details[i] = DetailFor(ScreenRadius(m, camera, float(list.screenHeight)));
         glm::vec3 offset = glm::vec3(m.model[3]) - camera.position;
         distance2[i] = glm::dot(offset, offset);
+        fogged[i] = InFog(m, camera);
         if (m.color.a < 0.999f) translucent.push_back(i);
-        else opaque[size_t(m.mesh)][size_t(details[i])][glm::determinant(glm::mat3(m.model)) < 0 ? 1 : 0].push_back(i);
+        else opaque[size_t(m.mesh)][size_t(details[i])][glm::determinant(glm::mat3(m.model)) < 0 ? 1 : 0][fogged[i] ? 1 : 0].push_back(i);
     }
     auto append = [&](size_t index) {
         const engine::MeshDraw& m = list.meshes[index];
@@ -456,12 +528,14 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     for (size_t mesh = 0; mesh < opaque.size(); ++mesh) {
         for (int detail = 0; detail < kMeshDetailCount; ++detail) {
             for (int mirrored = 0; mirrored < 2; ++mirrored) {
-                std::vector<size_t>& members = opaque[mesh][size_t(detail)][size_t(mirrored)];
-                if (members.empty()) continue;
-                // Nearest first, so hidden fragments fail the depth test before shading.
-                std::sort(members.begin(), members.end(), [&](size_t a, size_t b) { return distance2[a] < distance2[b]; });
-                groups.push_back({int(mesh), detail, mirrored == 1, instances.size(), members.size()});
-                for (size_t index : members) append(index);
+                for (int fog = 0; fog < 2; ++fog) {  // the nearer ones, out of the fog, first
+                    std::vector<size_t>& members = opaque[mesh][size_t(detail)][size_t(mirrored)][size_t(fog)];
+                    if (members.empty()) continue;
+                    // Nearest first, so hidden fragments fail the depth test before shading.
+                    std::sort(members.begin(), members.end(), [&](size_t a, size_t b) { return distance2[a] < distance2[b]; });
+                    groups.push_back({int(mesh), detail, mirrored == 1, fog == 1, instances.size(), members.size()});
+                    for (size_t index : members) append(index);
+                }
             }
         }
     }
@@ -471,8 +545,9 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         const engine::MeshDraw& m = list.meshes[index];
         bool mirrored = glm::determinant(glm::mat3(m.model)) < 0;
         const MeshGroup* last = groups.size() > opaqueGroups ? &groups.back() : nullptr;
-        if (last && last->mesh == int(m.mesh) && last->detail == details[index] && last->mirrored == mirrored) ++groups.back().count;
-        else groups.push_back({int(m.mesh), details[index], mirrored, instances.size(), 1});
+        if (last && last->mesh == int(m.mesh) && last->detail == details[index] && last->mirrored == mirrored && last->fogged == fogged[index])
+            ++groups.back().count;
+        else groups.push_back({int(m.mesh), details[index], mirrored, bool(fogged[index]), instances.size(), 1});
         append(index);
     }
     stats.meshes = int(instances.size());
@@ -484,15 +559,17 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     if (!instances.empty()) {
         Stream(meshInstances, meshInstanceCapacity, instances.data(), instances.size() * sizeof(MeshInstance));
         glm::vec3 light = glm::length(camera.lightDirection) > 0 ? glm::normalize(camera.lightDirection) : glm::vec3(0, -1, 0);
-        for (const GlProgram* program : {&flatMeshProgram, &meshProgram}) {
-            program->Use();
-            glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-            glUniform3fv(program->Uniform("uLightDirection"), 1, glm::value_ptr(light));
-            glUniform3f(program->Uniform("uLightColor"), camera.lightColor.r, camera.lightColor.g, camera.lightColor.b);
-            glUniform1f(program->Uniform("uAmbient"), std::clamp(camera.ambient, 0.0f, 1.0f));
-            SetFog(*program, camera);
+        for (const auto& byFog : meshPrograms) {
+            for (const GlProgram& program : byFog) {
+                program.Use();
+                glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+                glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(light));
+                glUniform3f(program.Uniform("uLightColor"), camera.lightColor.r, camera.lightColor.g, camera.lightColor.b);
+                glUniform1f(program.Uniform("uAmbient"), std::clamp(camera.ambient, 0.0f, 1.0f));
+                SetFog(program, camera);
+                usedMeshProgram = &program;
+            }
         }
-        usedMeshProgram = &meshProgram;
         glBindVertexArray(meshVao);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
@@ -522,7 +599,7 @@ void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t 
         SetFloatAttribute(8, 3, stride, base + offsetof(MeshInstance, normal2), true);
         SetFloatAttribute(9, 4, stride, base + offsetof(MeshInstance, color), true);
         glFrontFace(group.mirrored != flippedWinding ? GL_CW : GL_CCW);
-        const GlProgram* program = IsFlat(kAllPrimitiveMeshes[size_t(group.mesh)]) ? &flatMeshProgram : &meshProgram;
+        const GlProgram* program = &meshPrograms[IsFlat(kAllPrimitiveMeshes[size_t(group.mesh)]) ? 1 : 0][group.fogged ? 1 : 0];
         if (program != usedMeshProgram) {
             usedMeshProgram = program;
             program->Use();
@@ -572,7 +649,9 @@ void GlRenderer::Impl::DrawParticles(const engine::DrawList& list, const glm::ma
 void GlRenderer::Impl::AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
                                  const std::array<glm::vec2, 4>& locals, glm::vec4 color, glm::vec3 shape) {
     bool sameClip = !uiBatches.empty() && uiBatches.back().clipped == uiClipped && (!uiClipped || uiBatches.back().scissor == uiScissor);
-    if (!sameClip || uiBatches.back().texture != texture) uiBatches.push_back({texture, uiVertexData.size(), 0, uiClipped, uiScissor});
+    if (!sameClip || uiBatches.back().texture != texture) uiBatches.push_back({texture, false, uiVertexData.size(), 0, uiClipped, uiScissor});
+    // A square quad among rounded ones comes out the same from the rounded program.
+    if (shape.z > 0) uiBatches.back().rounded = true;
     // Corners in order bottom-left, bottom-right, top-right, top-left; two triangles.
     for (int i : {0, 1, 2, 0, 2, 3}) uiVertexData.push_back({corners[size_t(i)], uvs[size_t(i)], color, locals[size_t(i)], shape});
     uiBatches.back().count += 6;
@@ -647,7 +726,7 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glm::mat4 projection = glm::ortho(0.0f, float(list.screenWidth), 0.0f, float(list.screenHeight), -1.0f, 1.0f);
-    for (const GlProgram* program : {&uiColorProgram, &uiPictureProgram}) {
+    for (const GlProgram* program : {&uiPlainProgram, &uiRoundedProgram, &uiPictureProgram}) {
         program->Use();
         glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
     }
@@ -670,7 +749,7 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
             scissor = batch.scissor;
             glScissor(scissor.x, scissor.y, scissor.z, scissor.w);
         }
-        const GlProgram* wanted = batch.texture ? &uiPictureProgram : &uiColorProgram;
+        const GlProgram* wanted = batch.texture ? &uiPictureProgram : batch.rounded ? &uiRoundedProgram : &uiPlainProgram;
         if (wanted != program) {
             program = wanted;
             program->Use();
@@ -716,8 +795,15 @@ bool GlRenderer::PrepareNextProgram() {
         const GlProgram* program;
         bool world;  // depth-tested, not blended; else blended over, as the UI is
     };
-    const Step steps[] = {{&impl_->flatMeshProgram, true}, {&impl_->meshProgram, true}, {&impl_->uiColorProgram, false},
-                          {&impl_->uiPictureProgram, false}, {&impl_->particleProgram, true}};
+    const auto& mesh = impl_->meshPrograms;  // [flat][fogged]
+    const Step steps[] = {{&mesh[1][0], true},
+                          {&mesh[1][1], true},
+                          {&mesh[0][0], true},
+                          {&mesh[0][1], true},
+                          {&impl_->uiPlainProgram, false},
+                          {&impl_->uiPictureProgram, false},
+                          {&impl_->uiRoundedProgram, false},
+                          {&impl_->particleProgram, true}};
     if (impl_->programsPrepared >= std::size(steps)) return false;
     const Step& step = steps[impl_->programsPrepared++];
     GLuint vao = 0;

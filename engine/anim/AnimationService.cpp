@@ -24,7 +24,7 @@ void AnimationService::Step(TickPhase phase) {
             }
         }
         if (i + kNear < n) {
-            const Entry&near = animators_[i + kNear];
+            const Entry& near = animators_[i + kNear];
             if (near.advances && near.checked == engine.structureVersion()) near.key->Prefetch();
         }
         Entry& e = animators_[i];

@@ -167,8 +167,8 @@ void Engine::RunUpdates() {
     const std::uint64_t built = structureVersion_;
     const size_t count = updates_.size();
     // A large park's behaviours lie all over memory: the walk fetches the first lines of a few
-    // ahead of the one it runs, and the objects of the nearer ones (whose behaviours have
-    // arrived by then), so that it does not wait on memory at every step.
+    // ahead of the one it runs, the objects of the nearer ones (whose behaviours have arrived by
+    // then) and the transform of the next one, so that it does not wait on memory at every step.
     constexpr size_t kAhead = 4, kObjectAhead = 2;
     bool emptyFound = false;
     for (size_t i = 0; i < count; ++i) {
@@ -180,6 +180,11 @@ void Engine::RunUpdates() {
         if (unchanged && i + kObjectAhead < count) {
             const char* object = reinterpret_cast<const char*>(updatesRaw_[i + kObjectAhead]->gameObject());
             for (size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(object + at);
+        }
+        if (unchanged && i + 1 < count) {
+            const char* own = reinterpret_cast<const char*>(updatesRaw_[i + 1]->gameObject()->transform());
+            __builtin_prefetch(own);
+            __builtin_prefetch(own + 64);
         }
         Behaviour* b = unchanged ? updatesRaw_[i] : updates_[i].Get();
         if (!b || !b->started_) continue;

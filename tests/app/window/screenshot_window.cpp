@@ -124,3 +124,60 @@ TEST_P(Window, RendersTheFixtureSceneToAScreenshot) {
 }
 
 }  // namespace
+
+// Fog: the same camera with a sharp magenta fog from 20 to 21 units. The red box and blue
+// sphere near the camera (about 10 units) show their own colours; a box and a sphere at 40
+// units are all fog; the ground plane, which reaches from 5 to past 25 units, is green near
+// the camera and fog at its far end. Near and far meshes of both kinds (flat faces and round)
+// and one that crosses the fog's start are checked, in both contexts.
+TEST_P(Window, FogsWhatLiesPastItsStartOnly) {
+    std::optional<std::string> xvfbRun = testsupport::FindProgram("xvfb-run");
+    if (!xvfbRun) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+
+    testsupport::TempDirectory dir;
+    std::filesystem::create_directories(dir / "assets" / "scenes");
+    std::ofstream(dir / "assets" / "scenes" / "FogTest.json") << R"({"name": "FogTest", "objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+       "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#87C7EB"}]},
+      {"name": "Environment", "components": [{"type": "SceneRenderSettings", "fog": true, "fogColor": "#FF00FF",
+                                             "fogStartDistance": 20, "fogEndDistance": 21}]},
+      {"name": "Sun", "transform": {"rotation": [50, 0, 0]}, "components": [{"type": "Light"}]},
+      {"name": "Ground", "transform": {"position": [0, -2, 0], "scale": [3, 1, 3]},
+       "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": "#33CC33"}]},
+      {"name": "Near Box", "transform": {"position": [-1.5, 1.5, 0], "scale": [1.2, 1.2, 1.2]},
+       "components": [{"type": "MeshRenderer", "mesh": "Box", "color": "#FF0000"}]},
+      {"name": "Near Sphere", "transform": {"position": [1.5, 1.5, 0], "scale": [1.2, 1.2, 1.2]},
+       "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": "#0000FF"}]},
+      {"name": "Far Box", "transform": {"position": [-6, 12, 30], "scale": [4, 4, 4]},
+       "components": [{"type": "MeshRenderer", "mesh": "Box", "color": "#FF0000"}]},
+      {"name": "Far Sphere", "transform": {"position": [6, 12, 30], "scale": [4, 4, 4]},
+       "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": "#0000FF"}]}]})";
+    std::string shot = (dir / "shot.png").string();
+
+    testsupport::ChildProcessOptions options;
+    options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}, {"IDLEPARK_GL", GetParam()}};
+    testsupport::ChildProcessResult run = testsupport::RunChildProcess(
+        {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(), "--data-dir",
+         (dir / "data").string(), "--scene", "scenes/FogTest", "--screenshot", shot, "--frames", "3"},
+        options);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::string error;
+    std::optional<platform::Image> image = platform::LoadPng(shot, error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, kWidth);
+    ASSERT_EQ(image->height, kHeight);
+
+    const Rgb fog{255, 0, 255};
+    Rgb box = At(*image, Project({-1.5f, 1.5f, 0}));
+    EXPECT_TRUE(box.r > 150 && box.g < 50 && box.b < 50) << "expected the near red box out of the fog, got " << box;
+    Rgb sphere = At(*image, Project({1.5f, 1.5f, 0}));
+    EXPECT_TRUE(sphere.b > 100 && sphere.r < 50 && sphere.g < 50) << "expected the near blue sphere out of the fog, got " << sphere;
+    for (glm::vec3 far : {glm::vec3{-6, 12, 30}, glm::vec3{6, 12, 30}}) {
+        Rgb c = At(*image, Project(far));
+        EXPECT_TRUE(Near(c, fog, 2)) << "expected the fog colour over the mesh at z " << far.z << ", x " << far.x << ", got " << c;
+    }
+    Rgb nearGround = At(*image, Project({0, -2, -5}));
+    EXPECT_TRUE(nearGround.g > 120 && nearGround.r < 100 && nearGround.b < 100) << "expected the green ground near the camera, got " << nearGround;
+    Rgb farGround = At(*image, Project({0, -2, 13}));
+    EXPECT_TRUE(Near(farGround, fog, 2)) << "expected the fog colour over the far ground, got " << farGround;
+}
