@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
@@ -404,23 +405,37 @@ void UiSystem::LayoutFlat() {
     const LayoutNode* nodes = layoutNodes_.data();
     const UiPart* parts = layoutParts_.data();
     glm::vec2* sizes = layoutSizes_.data();
+    // A slider's handles to what it moves lead to three more loads each before the values:
+    // their records are fetched once the slider has arrived, the rects and the image once
+    // the records have.
+    constexpr size_t kComponents = 2 * kAhead, kHandles = kAhead, kTargets = kAhead / 2;
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
+        if (i + kComponents < count) {
             // The lines of the local position, the layout fields and their reconciled values,
             // and the components.
-            const LayoutNode& ahead = nodes[i + kAhead];
+            const LayoutNode& ahead = nodes[i + kComponents];
             __builtin_prefetch(&ahead.rt->localPosition);
             __builtin_prefetch(&ahead.rt->anchorMin);
             __builtin_prefetch(&ahead.rt->syncedAnchored_);
             for (int k = 0; k < ahead.partCount; ++k) PrefetchPart(parts[ahead.parts + k]);
         }
-        if (i + kAhead / 2 < count) {
-            // The rects the sliders a little ahead move (their components have arrived by now).
-            const LayoutNode& ahead = nodes[i + kAhead / 2];
+        if (i + kHandles < count) {
+            const LayoutNode& ahead = nodes[i + kHandles];
+            for (int k = 0; k < ahead.partCount; ++k) {
+                if (parts[ahead.parts + k].kind != UiKind::Slider) continue;
+                const auto* slider = static_cast<const Slider*>(parts[ahead.parts + k].component);
+                slider->fillRect.Prefetch();
+                slider->fillImage.Prefetch();
+                slider->handleRect.Prefetch();
+            }
+        }
+        if (i + kTargets < count) {
+            const LayoutNode& ahead = nodes[i + kTargets];
             for (int k = 0; k < ahead.partCount; ++k) {
                 if (parts[ahead.parts + k].kind != UiKind::Slider) continue;
                 const auto* slider = static_cast<const Slider*>(parts[ahead.parts + k].component);
                 if (const RectTransform* fill = slider->fillRect.Get()) __builtin_prefetch(&fill->anchorMin);
+                if (const Image* image = slider->fillImage.Get()) __builtin_prefetch(&image->fillAmount);
                 if (const RectTransform* handle = slider->handleRect.Get()) __builtin_prefetch(&handle->anchorMin);
             }
         }
