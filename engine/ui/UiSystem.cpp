@@ -484,15 +484,29 @@ void UiSystem::CollectFlat() {
         const Walk root{&c->parentWorld_, c->parentWorldVersion_, glm::vec2(0.0f), 1.0f, true, -1, c->sortOrder,
                         Button::GroupsAllowInteraction(c->gameObject()->parentObject())};
         for (int i = fc->collectBegin; i < fc->collectEnd; ++i) {
-            if (i + int(kAhead) < fc->collectEnd) {
+            if (i + int(2 * kAhead) < fc->collectEnd) {
                 // The local values, the rect fields, the kept world matrix and the components.
-                const CollectNode& ahead = nodes[i + int(kAhead)];
+                const CollectNode& ahead = nodes[i + int(2 * kAhead)];
                 __builtin_prefetch(&ahead.rt->localPosition);
                 __builtin_prefetch(&ahead.rt->localScale);
                 __builtin_prefetch(&ahead.rt->anchorMin);
                 __builtin_prefetch(&ahead.rt->pivot);
                 PrefetchLines(&ahead.rt->uiWorld_, 3);
                 for (int k = 0; k < ahead.partCount; ++k) PrefetchPart(parts[ahead.parts + k]);
+            }
+            if (i + int(kAhead) < fc->collectEnd) {
+                // A button's record of its target, then (below) the target's tint.
+                const CollectNode& ahead = nodes[i + int(kAhead)];
+                for (int k = 0; k < ahead.partCount; ++k)
+                    if (parts[ahead.parts + k].kind == UiKind::Button)
+                        static_cast<const Button*>(parts[ahead.parts + k].component)->targetGraphic.Prefetch();
+            }
+            if (i + int(kAhead / 2) < fc->collectEnd) {
+                const CollectNode& ahead = nodes[i + int(kAhead / 2)];
+                for (int k = 0; k < ahead.partCount; ++k)
+                    if (parts[ahead.parts + k].kind == UiKind::Button)
+                        if (const Graphic* g = static_cast<const Button*>(parts[ahead.parts + k].component)->targetGraphic.Get())
+                            __builtin_prefetch(&g->tintPass_);
             }
             const CollectNode& n = nodes[i];
             const Walk& parentWalk = n.parent < 0 ? root : walks[n.parent];
