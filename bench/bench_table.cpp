@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
     const std::string frame = "BM_MainSceneFrame/iterations:3/manual_time";
     const std::string hidden = "BM_HiddenWindowCpu/iterations:3/manual_time";
     const std::vector<Row> rows = {
-        {"headless main-scene frame, no walkers (us)", Microseconds(runs, "Frame/0"), kGeneralEngineParkFrameUs},
-        {"headless park frame, 31 animals (us)", Microseconds(runs, "Frame/31"), kGeneralEngineParkFrameUs},
-        {"headless park frame, 1000 animals (us)", Microseconds(runs, "Frame/1000"), kGeneralEngineParkFrame1000Us},
-        {"headless park frame, 10000 animals (us)", Microseconds(runs, "Frame/10000"), kGeneralEngineParkFrame10000Us},
+        {"headless main-scene frame, no walkers (us)", Microseconds(runs, "Frame/0/iterations:300"), kGeneralEngineParkFrameUs},
+        {"headless park frame, 31 animals (us)", Microseconds(runs, "Frame/31/iterations:300"), kGeneralEngineParkFrameUs},
+        {"headless park frame, 1000 animals (us)", Microseconds(runs, "Frame/1000/iterations:300"), kGeneralEngineParkFrame1000Us},
+        {"headless park frame, 10000 animals (us)", Microseconds(runs, "Frame/10000/iterations:300"), kGeneralEngineParkFrame10000Us},
         {"window frame at 540x960 (ms)", Field(runs, frame, "game_frame_ms"), Field(runs, frame, "bare_frame_ms")},
         {"window frame: draw calls", Field(runs, frame, "game_draw_calls"), std::nullopt},
         {"window frame: triangles", Field(runs, frame, "game_triangles"), std::nullopt},

@@ -4,7 +4,7 @@
 // timers run. The saved game holds the 31 animals the habitats have places for; the bench
 // places the rest itself, in the habitats that have walk points and places.
 //
-//   park_bench --benchmark_filter=Frame/1000
+//   park_bench --benchmark_filter=Frame/1000/
 //
 // Frame/0 is the scene alone (the showcase animals, gauges and timers, no walkers), for comparison.
 //
@@ -143,6 +143,10 @@ void Frame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Frame)->Arg(0)->Arg(31)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Every park is measured over the same 300 frames (5 s of game time) from the moment its
+// animals set off, in every build: the walkers settle into idling as the frames go by, so a
+// run that lasted as long as it liked would measure a faster build over a calmer park.
+constexpr int kMeasuredFrames = 300;
+BENCHMARK(Frame)->Arg(0)->Arg(31)->Arg(1000)->Arg(10000)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

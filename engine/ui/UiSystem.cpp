@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
@@ -307,6 +308,7 @@ void UiSystem::RecordGraphics(const UiPart* parts, size_t partCount, Walk& here,
                 e.world = world;
                 e.worldVersion = here.worldVersion;
                 e.inverted = false;  // the inverse of an unchanged matrix is kept
+                e.boxed = false;
             }
             e.rect = rect;
             e.alpha = here.alpha;
@@ -403,23 +405,37 @@ void UiSystem::LayoutFlat() {
     const LayoutNode* nodes = layoutNodes_.data();
     const UiPart* parts = layoutParts_.data();
     glm::vec2* sizes = layoutSizes_.data();
+    // A slider's handles to what it moves lead to three more loads each before the values:
+    // their records are fetched once the slider has arrived, the rects and the image once
+    // the records have.
+    constexpr size_t kComponents = 2 * kAhead, kHandles = kAhead, kTargets = kAhead / 2;
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
+        if (i + kComponents < count) {
             // The lines of the local position, the layout fields and their reconciled values,
             // and the components.
-            const LayoutNode& ahead = nodes[i + kAhead];
+            const LayoutNode& ahead = nodes[i + kComponents];
             __builtin_prefetch(&ahead.rt->localPosition);
             __builtin_prefetch(&ahead.rt->anchorMin);
             __builtin_prefetch(&ahead.rt->syncedAnchored_);
             for (int k = 0; k < ahead.partCount; ++k) PrefetchPart(parts[ahead.parts + k]);
         }
-        if (i + kAhead / 2 < count) {
-            // The rects the sliders a little ahead move (their components have arrived by now).
-            const LayoutNode& ahead = nodes[i + kAhead / 2];
+        if (i + kHandles < count) {
+            const LayoutNode& ahead = nodes[i + kHandles];
+            for (int k = 0; k < ahead.partCount; ++k) {
+                if (parts[ahead.parts + k].kind != UiKind::Slider) continue;
+                const auto* slider = static_cast<const Slider*>(parts[ahead.parts + k].component);
+                slider->fillRect.Prefetch();
+                slider->fillImage.Prefetch();
+                slider->handleRect.Prefetch();
+            }
+        }
+        if (i + kTargets < count) {
+            const LayoutNode& ahead = nodes[i + kTargets];
             for (int k = 0; k < ahead.partCount; ++k) {
                 if (parts[ahead.parts + k].kind != UiKind::Slider) continue;
                 const auto* slider = static_cast<const Slider*>(parts[ahead.parts + k].component);
                 if (const RectTransform* fill = slider->fillRect.Get()) __builtin_prefetch(&fill->anchorMin);
+                if (const Image* image = slider->fillImage.Get()) __builtin_prefetch(&image->fillAmount);
                 if (const RectTransform* handle = slider->handleRect.Get()) __builtin_prefetch(&handle->anchorMin);
             }
         }
@@ -468,15 +484,29 @@ void UiSystem::CollectFlat() {
         const Walk root{&c->parentWorld_, c->parentWorldVersion_, glm::vec2(0.0f), 1.0f, true, -1, c->sortOrder,
                         Button::GroupsAllowInteraction(c->gameObject()->parentObject())};
         for (int i = fc->collectBegin; i < fc->collectEnd; ++i) {
-            if (i + int(kAhead) < fc->collectEnd) {
+            if (i + int(2 * kAhead) < fc->collectEnd) {
                 // The local values, the rect fields, the kept world matrix and the components.
-                const CollectNode& ahead = nodes[i + int(kAhead)];
+                const CollectNode& ahead = nodes[i + int(2 * kAhead)];
                 __builtin_prefetch(&ahead.rt->localPosition);
                 __builtin_prefetch(&ahead.rt->localScale);
                 __builtin_prefetch(&ahead.rt->anchorMin);
                 __builtin_prefetch(&ahead.rt->pivot);
                 PrefetchLines(&ahead.rt->uiWorld_, 3);
                 for (int k = 0; k < ahead.partCount; ++k) PrefetchPart(parts[ahead.parts + k]);
+            }
+            if (i + int(kAhead) < fc->collectEnd) {
+                // A button's record of its target, then (below) the target's tint.
+                const CollectNode& ahead = nodes[i + int(kAhead)];
+                for (int k = 0; k < ahead.partCount; ++k)
+                    if (parts[ahead.parts + k].kind == UiKind::Button)
+                        static_cast<const Button*>(parts[ahead.parts + k].component)->targetGraphic.Prefetch();
+            }
+            if (i + int(kAhead / 2) < fc->collectEnd) {
+                const CollectNode& ahead = nodes[i + int(kAhead / 2)];
+                for (int k = 0; k < ahead.partCount; ++k)
+                    if (parts[ahead.parts + k].kind == UiKind::Button)
+                        if (const Graphic* g = static_cast<const Button*>(parts[ahead.parts + k].component)->targetGraphic.Get())
+                            __builtin_prefetch(&g->tintPass_);
             }
             const CollectNode& n = nodes[i];
             const Walk& parentWalk = n.parent < 0 ? root : walks[n.parent];
@@ -559,10 +589,45 @@ bool UiSystem::InsideClips(int clip, glm::vec2 p) const {
     return true;
 }
 
+bool UiSystem::OutsideBox(const Entry& e, glm::vec2 p) {
+    if (!e.boxed || !SameBits(e.boxRect, e.rect)) {
+        // Only for a world matrix that scales and moves along the axes, by sane amounts: there
+        // the hit test's inverse maps a point to (p - t) / s within a few float steps, and a point
+        // farther than `margin` (thousands of such steps) outside the box lies outside the rect
+        // for that test too. Any other matrix keeps the test alone.
+        const glm::mat4& m = e.world;
+        const Rect& r = e.rect;
+        e.boxed = true;
+        e.boxRect = r;
+        e.boxes = false;
+        auto sane = [](float s) { return std::abs(s) >= 1e-3f && std::abs(s) <= 1e3f; };
+        auto finite = [](float v) { return std::abs(v) <= 1e6f; };  // false for NaN too
+        const bool axes = m[0][1] == 0 && m[0][2] == 0 && m[0][3] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[1][3] == 0 &&
+                          m[2][0] == 0 && m[2][1] == 0 && m[2][3] == 0 && m[3][3] == 1;
+        if (!axes || !sane(m[0][0]) || !sane(m[1][1]) || !sane(m[2][2]) || !finite(m[3][0]) || !finite(m[3][1]) || !finite(m[3][2]))
+            return false;
+        if (!finite(r.x) || !finite(r.y) || !finite(r.width) || !finite(r.height)) return false;
+        glm::vec2 lo, hi;
+        for (int a = 0; a < 2; ++a) {
+            const float s = m[a][a], t = m[3][a];
+            const float from = a ? r.y : r.x, to = a ? r.y + r.height : r.x + r.width;
+            const float u = t + s * from, v = t + s * to;
+            const float margin = 1e-4f * (std::abs(t) + std::abs(s) * (std::abs(from) + std::abs(to))) + 1e-3f;
+            lo[a] = std::min(u, v) - margin;
+            hi[a] = std::max(u, v) + margin;
+        }
+        e.box = {lo.x, lo.y, hi.x, hi.y};
+        e.boxes = true;
+    }
+    return e.boxes && (p.x < e.box.x || p.y < e.box.y || p.x > e.box.z || p.y > e.box.w);
+}
+
 std::vector<RaycastResult> UiSystem::Raycast(glm::vec2 p) const {
     std::vector<RaycastResult> hits;
     for (size_t i = entries_.size(); i-- > 0;) {
         const Entry& e = entries_[i];
+        // The reference passes test every widget.
+        if (!fullRefresh_ && OutsideBox(e, p)) continue;
         Graphic* g = e.graphic.Get();
         if (!g || !g->raycastTarget || !e.blocks) continue;
         if (!e.inverted) {

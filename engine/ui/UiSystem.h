@@ -80,6 +80,12 @@ private:
         std::uint64_t worldVersion;
         mutable glm::mat4 inverse;  // of world, made by the first ray cast that needs it
         mutable bool inverted;
+        // The screen box ray casts pass over the widget by, made by the first ray cast after
+        // world or rect changed (boxed false, or boxRect not rect's bits); see MakeBox.
+        mutable bool boxed;
+        mutable bool boxes;  // world is one the box is made for
+        mutable Rect boxRect;
+        mutable glm::vec4 box;  // min x, min y, max x, max y
         Rect rect;
         float alpha;
         Color tint;
@@ -168,6 +174,8 @@ private:
     };
     Quiet quiet_;
     bool InsideClips(int clip, glm::vec2 p) const;
+    // A point outside the box cannot hit the widget (true only then).
+    static bool OutsideBox(const Entry& e, glm::vec2 p);
     GraphicPlacement Placement(const Entry& e) const;
 
     Engine* engine_;

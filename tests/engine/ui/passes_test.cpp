@@ -2,9 +2,10 @@
 // and drawing, the event system's pass left out when nothing can have changed) against the
 // reference walks of UiSystem::SetFullRefresh(true): one scripted scene run both ways must give
 // the same values bit for bit, read between frames, inside Update and Start hooks, and in the
-// widgets hit and drawn (with their tints). The script writes layout fields directly, moves rects by world
-// position, adds, copies, destroys, re-parents, re-orders and switches objects on and off,
-// drives a slider, a layout group with a fitter and a scroll list, taps, and resizes the screen.
+// widgets hit (on and about every rect's edges too) and drawn (with their tints). The script
+// writes layout fields directly, moves rects by world position, adds, copies, destroys,
+// re-parents, re-orders and switches objects on and off, drives a slider, a layout group with a
+// fitter and a scroll list, taps, and resizes the screen.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -94,9 +95,12 @@ public:
         if (auto* canvas = go.GetComponent<Canvas>()) Bits(canvas->scaleFactor());
         for (const auto& child : go.children()) Object(*child);
     }
-    // The widgets under a few points, and what drawing would emit.
+    // The widgets under a few points, on the corners and edges of every rect of the scene (and a
+    // float step either side of them), and what drawing would emit.
     void Widgets(Engine& engine) {
-        for (glm::vec2 p : {glm::vec2(270, 480), glm::vec2(100, 800), glm::vec2(400, 200), glm::vec2(135, 700)}) {
+        std::vector<glm::vec2> points = {glm::vec2(270, 480), glm::vec2(100, 800), glm::vec2(400, 200), glm::vec2(135, 700)};
+        for (const auto& root : engine.activeScene().roots()) EdgePoints(*root, points);
+        for (glm::vec2 p : points) {
             for (const RaycastResult& hit : EventSystem::current()->RaycastAll(p)) {
                 Text(hit.gameObject ? hit.gameObject->name : "-");
                 Bits(hit.sortOrder);
@@ -123,6 +127,21 @@ public:
         }
     }
     std::string Take() { return std::move(out_); }
+    static void EdgePoints(GameObject& go, std::vector<glm::vec2>& out) {
+        if (go.transform()->isRect()) {
+            glm::vec3 c[4];
+            RT(&go)->GetWorldCorners(c);
+            for (int i = 0; i < 4; ++i) {
+                glm::vec2 a(c[i]), b(c[(i + 1) % 4]);
+                for (glm::vec2 p : {a, (a + b) * 0.5f}) {
+                    out.push_back(p);
+                    out.push_back({std::nextafter(p.x, -1e9f), std::nextafter(p.y, -1e9f)});
+                    out.push_back({std::nextafter(p.x, 1e9f), std::nextafter(p.y, 1e9f)});
+                }
+            }
+        }
+        for (const auto& child : go.children()) EdgePoints(*child, out);
+    }
 
 private:
     std::string out_;
