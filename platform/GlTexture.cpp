@@ -3,12 +3,34 @@
 #include <cstring>
 
 namespace platform {
+namespace {
 
-GlTexture::GlTexture(int width, int height, const std::uint8_t* rgba) : width_(width), height_(height) {
-    std::vector<std::uint8_t> cleared;
-    if (!rgba) {
-        cleared.assign(size_t(width) * size_t(height) * 4, 0);
-        rgba = cleared.data();
+#ifdef __EMSCRIPTEN__
+constexpr bool kSwizzle = false;
+#else
+constexpr bool kSwizzle = true;
+#endif
+
+// Coverage as premultiplied white RGBA, where it cannot be sampled so.
+std::vector<std::uint8_t> WhiteRgba(const std::uint8_t* coverage, size_t count) {
+    std::vector<std::uint8_t> rgba(count * 4, 0);
+    if (coverage)
+        for (size_t i = 0; i < count; ++i) std::memset(&rgba[i * 4], coverage[i], 4);
+    return rgba;
+}
+
+}  // namespace
+
+GlTexture::GlTexture(int width, int height, const std::uint8_t* pixels, Format format) : format_(format), width_(width), height_(height) {
+    const size_t count = size_t(width) * size_t(height);
+    const bool coverage = format == Format::Coverage && kSwizzle;
+    std::vector<std::uint8_t> upload;
+    if (format == Format::Coverage && !kSwizzle) {
+        upload = WhiteRgba(pixels, count);
+        pixels = upload.data();
+    } else if (!pixels) {
+        upload.assign(count * (coverage ? 1 : 4), 0);
+        pixels = upload.data();
     }
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
@@ -17,19 +39,31 @@ GlTexture::GlTexture(int width, int height, const std::uint8_t* rgba) : width_(w
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (coverage) {
+        const GLint red[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, red);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
 }
 
 GlTexture::~GlTexture() {
     if (id_) glDeleteTextures(1, &id_);
 }
 
-void GlTexture::Update(int x, int y, int width, int height, const std::uint8_t* rgba) {
+void GlTexture::Update(int x, int y, int width, int height, const std::uint8_t* pixels) {
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (format_ == Format::Coverage && kSwizzle) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    } else if (format_ == Format::Coverage) {
+        const std::vector<std::uint8_t> rgba = WhiteRgba(pixels, size_t(width) * size_t(height));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
 }
-
 bool GlTexture::ToPremultipliedRgba(SDL_Surface* surface, std::vector<std::uint8_t>& out) {
     if (!surface || surface->w <= 0 || surface->h <= 0) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,5 +1,7 @@
 #pragma once
-// An RGBA texture holding premultiplied alpha, sampled linearly and clamped at the edges.
+// A texture sampled linearly and clamped at the edges, holding premultiplied RGBA, or a
+// coverage (one byte a pixel) sampled as premultiplied white: the glyph pages, a quarter of
+// the memory of RGBA ones. WebGL 2 has no texture swizzle, so there coverage is kept as RGBA.
 #include <cstdint>
 #include <vector>
 
@@ -10,13 +12,16 @@ namespace platform {
 
 class GlTexture {
 public:
-    // `rgba` may be empty for a cleared texture.
-    GlTexture(int width, int height, const std::uint8_t* rgba);
+    enum class Format { Rgba, Coverage };
+
+    // `pixels` (RGBA, or one byte a pixel for Coverage) may be null for a cleared texture.
+    GlTexture(int width, int height, const std::uint8_t* pixels, Format format = Format::Rgba);
     ~GlTexture();
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
 
-    void Update(int x, int y, int width, int height, const std::uint8_t* rgba);
+    // Pixels as the texture's format has them.
+    void Update(int x, int y, int width, int height, const std::uint8_t* pixels);
     GLuint id() const { return id_; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -26,6 +31,7 @@ public:
 
 private:
     GLuint id_ = 0;
+    Format format_;
     int width_;
     int height_;
 };

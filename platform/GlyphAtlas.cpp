@@ -18,7 +18,7 @@ bool GlyphAtlas::Place(int width, int height, glm::ivec2& at) {
         rowHeight_ = 0;
     }
     if (pages_.empty() || penY_ + height + kGap > kPageSize) {
-        pages_.push_back(std::make_unique<GlTexture>(kPageSize, kPageSize, nullptr));
+        pages_.push_back(std::make_unique<GlTexture>(kPageSize, kPageSize, nullptr, GlTexture::Format::Coverage));
         penX_ = penY_ = rowHeight_ = 0;
     }
     at = {penX_, penY_};
@@ -39,8 +39,11 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(FontFace& face, bool bold, char32_t cod
     glm::ivec2 at;
     if (surface && GlTexture::ToPremultipliedRgba(surface, rgba)) {
         if (Place(surface->w, surface->h, at)) {
+            // The glyph is white: premultiplied, each of its colours equals its alpha.
+            std::vector<std::uint8_t> coverage(rgba.size() / 4);
+            for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = rgba[i * 4 + 3];
             GlTexture& page = *pages_.back();
-            page.Update(at.x, at.y, surface->w, surface->h, rgba.data());
+            page.Update(at.x, at.y, surface->w, surface->h, coverage.data());
             glyph.texture = page.id();
             glyph.uvMin = glm::vec2(at) / float(kPageSize);
             glyph.uvMax = glm::vec2(at.x + surface->w, at.y + surface->h) / float(kPageSize);

@@ -1,5 +1,5 @@
 #pragma once
-// Glyph bitmaps packed into 512 x 512 texture pages, row by row, cached per font size,
+// Glyph bitmaps packed into 512 x 512 coverage texture pages (a byte a pixel), row by row, cached per font size,
 // weight and code point. When more than kMaxPages pages are in use at the start of a frame
 // the atlas starts over (glyphs are rasterised again as they are drawn), so a frame's glyphs
 // always stay valid until it is drawn. Pages are small so that the first text of a run
@@ -20,7 +20,7 @@ namespace platform {
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 512;
-    static constexpr size_t kMaxPages = 24;  // 24 MB of pages at most
+    static constexpr size_t kMaxPages = 24;  // 6 MB of pages at most (24 MB in the browser)
 
     struct Glyph {
         GLuint texture = 0;  // 0: nothing to draw (a space, or a failed glyph)
