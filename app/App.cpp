@@ -25,6 +25,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DataDirectory.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -302,13 +303,12 @@ int App::RunExport() {
 }
 
 int App::RunImport() {
-    std::ifstream in(options_.importFile, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = engine::ReadWholeFile(options_.importFile);
+    if (!text) {
         std::fprintf(stderr, "idlepark: cannot import %s: the file cannot be read\n", options_.importFile.c_str());
         return kExitUsage;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    SaveTransfer::ReadResult imported = SaveTransfer::Read(text);
+    SaveTransfer::ReadResult imported = SaveTransfer::Read(*text);
     if (!imported) {
         std::fprintf(stderr, "idlepark: cannot import %s: %s; nothing was changed\n", options_.importFile.c_str(),
                      imported.error.c_str());

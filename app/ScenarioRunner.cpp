@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <cxxabi.h>
@@ -14,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/TypeRegistry.h"
@@ -277,15 +277,13 @@ ScenarioParse ScenarioRunner::Parse(std::string_view text, std::string fileName)
 }
 
 ScenarioParse ScenarioRunner::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = engine::ReadWholeFile(file);
+    if (!text) {
         ScenarioParse result;
         result.error = fmt::format("{}: cannot read the script: {}", file.string(), std::error_code(errno, std::generic_category()).message());
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.filename().string());
+    return Parse(*text, file.filename().string());
 }
 
 ScenarioRunner::ScenarioRunner(ScenarioScript script, ScenarioHost& host, std::shared_ptr<engine::ClockSource> wallClock)

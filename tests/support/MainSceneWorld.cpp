@@ -33,6 +33,15 @@ MainSceneWorld::~MainSceneWorld() {
 
 void MainSceneWorld::SetSaved(std::string_view key, std::string_view json) { engine::Prefs::SetString(key, json); }
 
+void MainSceneWorld::SaveBuiltPark(int animals) {
+    std::string stages = R"({"mainInfo":[)", saved = R"({"mainInfo":[)";
+    for (int i = 0; i < 8; ++i) stages += std::string(i ? "," : "") + "{\"idx\":" + std::to_string(i) + ",\"glevel\":5,\"clevel\":2}";
+    for (int i = 0; i < animals; ++i)
+        saved += std::string(i ? "," : "") + "{\"idx\":" + std::to_string(i % 8) + ",\"chaIdx\":" + std::to_string(i % 3) + "}";
+    SetSaved("StageData", stages + "]}");
+    SetSaved("CharacterData", saved + "]}");
+}
+
 bool MainSceneWorld::Load() {
     engine::Engine::LoadResult loaded = engine.LoadScene("scenes/Main");
     lastError_ = loaded.error;

@@ -36,6 +36,9 @@ public:
 
     // A saved record, as a previous run would have left it; call before Load.
     void SetSaved(std::string_view key, std::string_view json);
+    // A saved park with every habitat built (level 5, animal level 2) and `animals` saved
+    // animals, their kinds spread over the habitats; call before Load.
+    void SaveBuiltPark(int animals);
     // Loads scenes/Main; false (with the loader's error in LastError) when it fails.
     bool Load();
     std::string LastError() const;

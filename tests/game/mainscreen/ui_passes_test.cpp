@@ -3,7 +3,6 @@
 // the park and the buttons, a popup opened and scrolled and closed, and a change of screen size
 // give the same value of every rect, bit for bit, after every frame.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/render/RenderService.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/BitHash.h"
 #include "tests/support/MainSceneWorld.h"
 #include "world/Actor.h"
 #include "world/ActorIcon.h"
@@ -20,16 +20,7 @@
 
 namespace {
 
-struct Fnv {
-    std::uint64_t h = 1469598103934665603ull;
-    template <typename T>
-    void Bits(const T& v) {
-        const auto* b = reinterpret_cast<const unsigned char*>(&v);
-        for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-};
-
-void HashTree(const engine::GameObject& go, Fnv& hash) {
+void HashTree(const engine::GameObject& go, BitHash& hash) {
     hash.Bits(go.activeSelf());
     const engine::Transform* t = go.transform();
     hash.Bits(t->localPosition);
@@ -52,19 +43,14 @@ std::vector<std::uint64_t> RunPark(bool fullRefresh) {
     MainSceneWorld world(7);
     world.engine.Get<engine::UiSystem>().SetFullRefresh(fullRefresh);
     world.SetSaved("UserData", R"({"lastStage":7,"buildLevel":5,"gold":5000,"heart":40,"jewel":10,"incubator":-1})");
-    std::string stages = R"({"mainInfo":[)", animals = R"({"mainInfo":[)";
-    for (int i = 0; i < 8; ++i) stages += std::string(i ? "," : "") + "{\"idx\":" + std::to_string(i) + ",\"glevel\":5,\"clevel\":2}";
-    for (int i = 0; i < 24; ++i)
-        animals += std::string(i ? "," : "") + "{\"idx\":" + std::to_string(i % 8) + ",\"chaIdx\":" + std::to_string(i % 3) + "}";
-    world.SetSaved("StageData", stages + "]}");
-    world.SetSaved("CharacterData", animals + "]}");
+    world.SaveBuiltPark(24);
     std::vector<std::uint64_t> hashes;
     if (!world.Load()) {
         ADD_FAILURE() << world.LastError();
         return hashes;
     }
     auto record = [&] {
-        Fnv hash;
+        BitHash hash;
         for (const auto& root : world.engine.activeScene().roots()) HashTree(*root, hash);
         hashes.push_back(hash.h);
     };

@@ -3,13 +3,13 @@
 // engine's seeded generator, so the hash is the same on every run; a change to the walking,
 // the probes, the spawning or the draws shows up here.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "data/ZuData.h"
+#include "tests/support/BitHash.h"
 #include "tests/support/MainSceneWorld.h"
 #include "world/Actor.h"
 #include "world/ActorIcon.h"
@@ -17,49 +17,30 @@
 
 namespace {
 
-struct Fnv {
-    std::uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    void Float(float f) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        Bytes(&bits, sizeof bits);
-    }
-    void Int(int v) { Bytes(&v, sizeof v); }
-};
-
 std::uint64_t RunPark(std::uint32_t seed, int frames) {
     MainSceneWorld world(seed);
     world.SetSaved("UserData", R"({"lastStage":7,"buildLevel":5,"gold":0,"heart":0,"jewel":0,"incubator":-1})");
-    std::string stages = R"({"mainInfo":[)", animals = R"({"mainInfo":[)";
-    for (int i = 0; i < 8; ++i) stages += std::string(i ? "," : "") + "{\"idx\":" + std::to_string(i) + ",\"glevel\":5,\"clevel\":2}";
-    for (int i = 0; i < 24; ++i)
-        animals += std::string(i ? "," : "") + "{\"idx\":" + std::to_string(i % 8) + ",\"chaIdx\":" + std::to_string(i % 3) + "}";
-    world.SetSaved("StageData", stages + "]}");
-    world.SetSaved("CharacterData", animals + "]}");
+    world.SaveBuiltPark(24);
     if (!world.Load()) {
         ADD_FAILURE() << world.LastError();
         return 0;
     }
     world.Frame(frames);
 
-    Fnv hash;
+    BitHash hash;
     for (const auto& ref : ZuSpawn::Instance()->_chaList) {
         const Actor* a = ref.Get();
         const glm::vec3 p = a->transform()->position();
         const glm::quat q = a->transform()->rotation();
-        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, a->_direction.x, a->_direction.z}) hash.Float(f);
-        hash.Int(int(a->_eActorState));
-        hash.Int(a->_moveIdx);
-        hash.Int(a->_actorIcon ? 1 : 0);
-        hash.Int(a->_trTarget ? a->_trTarget->GetSiblingIndex() : -1);
+        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, a->_direction.x, a->_direction.z}) hash.Bits(f);
+        hash.Bits(int(a->_eActorState));
+        hash.Bits(a->_moveIdx);
+        hash.Bits(a->_actorIcon ? 1 : 0);
+        hash.Bits(a->_trTarget ? a->_trTarget->GetSiblingIndex() : -1);
     }
     ZuData& data = *ZuData::Instance();
-    hash.Int(data._gold);
-    hash.Int(data._heart);
+    hash.Bits(data._gold);
+    hash.Bits(data._heart);
     return hash.h;
 }
 
