@@ -611,7 +611,8 @@ int App::OpenWindow(WindowedRun& run) {
         std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", run.window->description().c_str(), error.c_str());
         return kExitNoDisplay;
     }
-    // The developer overlay (F1); the game plays on without it where ImGui cannot draw.
+    // The developer overlay (F1); ImGui starts when it is first shown, and the game plays on
+    // without it where ImGui cannot draw.
     run.overlayLayer = platform::ImGuiLayer::Create(*run.window, error);
     if (!run.overlayLayer) engine::Debug::LogFormat("overlay: the developer overlay is off ({})", error);
     overlay_ = run.overlayLayer.get();
