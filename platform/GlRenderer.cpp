@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/GlApi.h"
@@ -18,6 +20,7 @@
 #include "platform/PictureCache.h"
 #include "platform/PrimitiveMeshes.h"
 #include "platform/TextLayout.h"
+#include "platform/WorldCache.h"
 
 namespace platform {
 namespace {
@@ -388,6 +391,8 @@ struct GlRenderer::Impl {
     // Per-frame scratch, kept to reuse its memory.
     std::vector<MeshInstance> instances;
     std::vector<MeshGroup> groups;
+    std::vector<MeshGroup> liveGroups;  // the opaque groups drawn live, while they are sorted out
+    std::vector<size_t> liveOpaque;     // their meshes' indices
     std::vector<int> details;       // per mesh of the list
     std::vector<float> distance2;   // per mesh of the list: squared distance from the camera
     std::vector<char> fogged;       // per mesh of the list: InFog
@@ -398,7 +403,23 @@ struct GlRenderer::Impl {
     bool uiClipped = false;
     glm::ivec4 uiScissor{0};
 
+    // The cached layer of the world (see WorldCache.h): a colour + depth target of the
+    // window's own formats, so that copying it with glBlitFramebuffer is exact (and a plain
+    // copy on a software rasteriser). Made when the world first stands still, after start-up.
+    struct CacheTarget {
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        glm::ivec2 size{0};
+        // Drawn with the clip origin at the upper left, copied with rows reversed: rows in the
+        // window's own memory order (see MakeCacheTarget).
+        bool upsideDown = false;
+    };
+    bool worldCacheOn = true;      // false: the reference mode, every mesh drawn every frame
+    bool worldCacheUnusable = false;  // the window's formats could not be matched
+    WorldCachePlanner worldCache;
+    CacheTarget cacheTarget;
+
     ~Impl() {
+        DestroyCacheTarget();
         GLuint buffers[] = {meshVertices, meshIndices, meshInstances, particleCorners, particleInstances, uiVertices};
         glDeleteBuffers(GLsizei(std::size(buffers)), buffers);
         GLuint arrays[] = {meshVao, particleVao, uiVao};
@@ -407,7 +428,12 @@ struct GlRenderer::Impl {
 
     bool Build(GlslDialect dialect, std::string& error);
     void SetFog(const GlProgram& program, const engine::CameraSetup& camera);
+    // Clears the window (or restores the cached layer into it) and draws the world.
     void DrawWorld(const engine::DrawList& list, RenderStats& stats);
+    bool MakeCacheTarget(glm::ivec2 size);
+    bool LayerMatchesWindow();
+    void DestroyCacheTarget();
+    void CopyCacheToWindow();
     // `flippedWinding`: the camera keeps the orientation of the world (a left-handed world),
     // so faces towards it wind clockwise on screen.
     void DrawMeshGroups(const std::vector<MeshGroup>& groups, size_t begin, size_t end, bool flippedWinding, RenderStats& stats);
@@ -489,6 +515,240 @@ void GlRenderer::Impl::SetFog(const GlProgram& program, const engine::CameraSetu
     glUniform2f(program.Uniform("uFogRange"), camera.fogStart, camera.fogEnd);
 }
 
+namespace {
+
+bool IsDesktopGl() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return epoxy_is_desktop_gl();
+#endif
+}
+
+// Whether the clip origin can move to the upper left (glClipControl: OpenGL 4.5,
+// ARB_clip_control, EXT_clip_control in OpenGL ES; not in WebGL 2).
+bool ClipOriginMovable() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    if (epoxy_is_desktop_gl()) return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    return epoxy_has_gl_extension("GL_EXT_clip_control");
+#endif
+}
+
+void SetClipOriginUpperLeft(bool upper) {
+#ifdef __EMSCRIPTEN__
+    (void)upper;
+#else
+    if (epoxy_is_desktop_gl()) glClipControl(upper ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    else glClipControlEXT(upper ? GL_UPPER_LEFT_EXT : GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+#endif
+}
+
+// The window's attachment format, as bits per component (0 when it has none).
+GLint WindowBits(GLenum attachment, GLenum component) {
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type == GL_NONE) return 0;
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, component, &bits);
+    return bits;
+}
+
+}  // namespace
+
+bool GlRenderer::Impl::MakeCacheTarget(glm::ivec2 size) {
+    if (cacheTarget.framebuffer && cacheTarget.size == size) return true;
+    DestroyCacheTarget();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // The formats of the window's own buffers: a blit copies depth only between equal formats,
+    // and equal colour formats keep every blended pixel the same as drawn straight into it.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    constexpr GLenum kBackLeft = 0x0402;  // GL_BACK_LEFT, the desktop's name of the back buffer
+    const GLenum colorAttachment = IsDesktopGl() ? kBackLeft : GL_BACK;
+    GLint red = WindowBits(colorAttachment, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+    GLint green = WindowBits(colorAttachment, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
+    GLint blue = WindowBits(colorAttachment, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE);
+    GLint alpha = WindowBits(colorAttachment, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+    GLint depthBits = WindowBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    GLint stencilBits = WindowBits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    GLint depthType = GL_NONE;
+    if (depthBits) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    struct Format {
+        GLint internal;
+        GLenum format, type;
+    };
+    Format color{}, depth{};
+    if (red == 8 && green == 8 && blue == 8) color = alpha == 8 ? Format{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE} : Format{GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
+    else if (red == 5 && green == 6 && blue == 5 && alpha == 0) color = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    constexpr GLint kDepthComponent32 = 0x81A7;  // GL_DEPTH_COMPONENT32 (OES_depth32 in OpenGL ES)
+    if (stencilBits == 0 && depthBits == 16) depth = {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
+    else if (stencilBits == 0 && depthBits == 24) depth = {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
+    else if (stencilBits == 8 && depthBits == 24) depth = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
+    else if (stencilBits == 0 && depthBits == 32 && depthType == GL_FLOAT) depth = {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT};
+    else if (stencilBits == 8 && depthBits == 32 && depthType == GL_FLOAT)
+        depth = {GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV};
+    else if (stencilBits == 0 && depthBits == 32) depth = {kDepthComponent32, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
+    // A multisampled window takes no blit from a single-sampled target.
+    bool matched = color.internal && depth.internal && samples == 0 && ClipOriginMovable();
+    if (matched) {
+        auto makeTexture = [&](const Format& f) {
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            // OpenGL ES takes some sized depth formats only as immutable storage.
+            if (IsDesktopGl()) glTexImage2D(GL_TEXTURE_2D, 0, f.internal, size.x, size.y, 0, f.format, f.type, nullptr);
+            else glTexStorage2D(GL_TEXTURE_2D, 1, GLenum(f.internal), size.x, size.y);
+            return texture;
+        };
+        cacheTarget.color = makeTexture(color);
+        cacheTarget.depth = makeTexture(depth);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        cacheTarget.size = size;
+        glGenFramebuffers(1, &cacheTarget.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, cacheTarget.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheTarget.color, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, stencilBits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, cacheTarget.depth, 0);
+        matched = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // A trial copy into the window, which this frame clears or overwrites anyway: the
+        // driver is the judge of whether the formats match.
+        if (matched) CopyCacheToWindow();
+        matched = matched && glGetError() == GL_NO_ERROR;
+        // Then whether meshes drawn into the target come out as they would in the window. A
+        // driver may keep the window's rows top first and a texture's bottom first (Mesa
+        // does): the rasteriser then steps and rounds from the other edge, and pixels on the
+        // edges of triangles differ. Drawn with the clip origin at the upper left, the
+        // target's rows are in the window's order and its pixels are the window's.
+        // Tried first: where it is wrong, the rows on the edges of the trial's boxes differ,
+        // which the trial cannot miss; the other way (rows in the same order already) is
+        // tried after it. Where the clip origin stays (WebGL 2) there is no layer: a trial
+        // finds rounding that differs only by chance.
+        if (matched) {
+            cacheTarget.upsideDown = true;
+            matched = LayerMatchesWindow();
+            if (!matched && cacheTarget.upsideDown) {
+                cacheTarget.upsideDown = false;
+                matched = LayerMatchesWindow();
+            }
+        }
+    }
+    if (!matched) {
+        DestroyCacheTarget();
+        worldCacheUnusable = true;
+    }
+    return matched;
+}
+
+// Draws a trial scene, the same in both: once into the window; once partly into the target,
+// copied into the window and finished there, as a frame with the cached layer is. True when
+// the two come out the same in every pixel. Boxes on the half-pixel grid and squashed
+// spheres, some turned, at depths that cross: edges through pixel centres, shading that
+// varies across triangles, depth tests against copied depth. In a corner of the window that
+// the frame then clears or overwrites.
+bool GlRenderer::Impl::LayerMatchesWindow() {
+    constexpr int kSide = 64;
+    const glm::ivec2 screen = cacheTarget.size;
+    if (screen.x < kSide || screen.y < kSide) return false;
+    instances.clear();
+    groups.clear();
+    std::uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    // Centres at pixel centres and whole sizes: the edges of the upright boxes run through
+    // pixel centres.
+    auto centre = [](float v) { return std::floor(v) + 0.5f; };
+    constexpr int kEach = 40;
+    for (engine::PrimitiveMesh mesh : {engine::PrimitiveMesh::Box, engine::PrimitiveMesh::Sphere}) {
+        groups.push_back({int(mesh), int(MeshDetail::Fine), false, false, instances.size(), 0});
+        for (int k = 0; k < kEach; ++k) {
+            glm::mat4 model = glm::translate(glm::mat4(1.0f), {centre(next(0, kSide)), centre(next(0, kSide)), next(-0.5f, 0.5f)});
+            if (k % 4 == 3) model = glm::rotate(model, next(0, 6.283f), glm::normalize(glm::vec3(next(-1, 1), next(-1, 1), 1.0f)));
+            model = glm::scale(model, {2 * std::floor(next(1, 12)), 2 * std::floor(next(1, 12)), next(0.05f, 0.4f)});
+            MeshInstance inst;
+            inst.model = model;
+            NormalMatrix(model, inst);
+            inst.color = {next(0, 1), next(0, 1), next(0, 1), 1.0f};
+            instances.push_back(inst);
+        }
+        groups.back().count = kEach;
+    }
+    Stream(meshInstances, meshInstanceCapacity, instances.data(), instances.size() * sizeof(MeshInstance));
+    // Screen pixels, depth -1 nearest (right-handed: front faces wind counter-clockwise).
+    const glm::mat4 pixels = glm::ortho(0.0f, float(screen.x), 0.0f, float(screen.y), -1.0f, 1.0f);
+    const glm::vec3 light = glm::normalize(glm::vec3(0.3f, -0.5f, 0.8f));
+    for (const auto& byFog : meshPrograms)
+        for (const GlProgram& program : byFog) {
+            program.Use();
+            glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(pixels));
+            glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(light));
+            glUniform3f(program.Uniform("uLightColor"), 1, 1, 1);
+            glUniform1f(program.Uniform("uAmbient"), 0.3f);
+            glUniform1i(program.Uniform("uFog"), 0);
+            usedMeshProgram = &program;
+        }
+    glBindVertexArray(meshVao);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+    glEnable(GL_SCISSOR_TEST);  // the copy too: only the corner of the window changes
+    glScissor(0, 0, kSide, kSide);
+    RenderStats ignored;
+    const size_t boxes = 1, all = groups.size();  // the boxes go into the target, the spheres not
+    std::vector<std::uint8_t> window(size_t(kSide * kSide * 4)), layered(window.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawMeshGroups(groups, 0, all, false, ignored);
+    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, cacheTarget.framebuffer);
+    glDisable(GL_SCISSOR_TEST);  // the target's rows may run the other way
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cacheTarget.upsideDown) SetClipOriginUpperLeft(true);
+    DrawMeshGroups(groups, 0, boxes, false, ignored);
+    if (cacheTarget.upsideDown) SetClipOriginUpperLeft(false);
+    glEnable(GL_SCISSOR_TEST);
+    CopyCacheToWindow();
+    DrawMeshGroups(groups, boxes, all, false, ignored);
+    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, layered.data());
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    instances.clear();
+    groups.clear();
+    for (size_t i = 0; i < window.size(); i += 4)
+        if (std::memcmp(&window[i], &layered[i], 3) != 0) return false;  // the window may have no alpha
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::Impl::DestroyCacheTarget() {
+    if (cacheTarget.framebuffer) glDeleteFramebuffers(1, &cacheTarget.framebuffer);
+    GLuint textures[] = {cacheTarget.color, cacheTarget.depth};
+    if (cacheTarget.color || cacheTarget.depth) glDeleteTextures(2, textures);
+    cacheTarget = {};
+}
+
+void GlRenderer::Impl::CopyCacheToWindow() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cacheTarget.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const glm::ivec2 s = cacheTarget.size;
+    if (cacheTarget.upsideDown) glBlitFramebuffer(0, 0, s.x, s.y, 0, s.y, s.x, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    else glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stats) {
     const engine::CameraSetup& camera = list.camera;
     glm::mat4 viewProjection = camera.projection * camera.view;
@@ -496,8 +756,22 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     // screen and front faces wind counter-clockwise there; a left-handed pair keeps it.
     const bool flipped = glm::determinant(glm::mat3(viewProjection)) > 0;
 
-    // Opaque instances grouped by mesh, winding and fog; then the translucent ones, farthest
-    // first.
+    using Step = WorldCachePlanner::Step;
+    Step step = Step::Live;
+    if (worldCacheOn && !worldCacheUnusable) {
+        step = worldCache.Plan(list);
+        if (step == Step::Build && !MakeCacheTarget({list.screenWidth, list.screenHeight})) {
+            worldCache.Abandon();
+            step = Step::Live;
+        }
+    }
+
+    // Opaque instances grouped by mesh, winding and fog, first those drawn into the cached
+    // layer (when it is drawn anew), then the live ones; then the translucent ones, farthest
+    // first. Each group is sorted whole, cached members and live ones together, and then
+    // split, so that each part keeps the order a frame without the layer draws it in (the
+    // sort does not keep the order of equal distances, and at an exact depth tie the mesh
+    // drawn first shows).
     instances.clear();
     groups.clear();
     std::vector<size_t> translucent;
@@ -514,7 +788,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         glm::vec3 offset = glm::vec3(m.model[3]) - camera.position;
         distance2[i] = glm::dot(offset, offset);
         fogged[i] = InFog(m, camera);
-        if (m.color.a < 0.999f) translucent.push_back(i);
+        if (m.color.a < kOpaqueAlpha) translucent.push_back(i);
         else opaque[size_t(m.mesh)][size_t(details[i])][glm::determinant(glm::mat3(m.model)) < 0 ? 1 : 0][fogged[i] ? 1 : 0].push_back(i);
     }
     auto append = [&](size_t index) {
@@ -525,6 +799,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         inst.color = ToVec4(m.color);
         instances.push_back(inst);
     };
+    liveOpaque.clear();
     for (size_t mesh = 0; mesh < opaque.size(); ++mesh) {
         for (int detail = 0; detail < kMeshDetailCount; ++detail) {
             for (int mirrored = 0; mirrored < 2; ++mirrored) {
@@ -533,12 +808,35 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
                     if (members.empty()) continue;
                     // Nearest first, so hidden fragments fail the depth test before shading.
                     std::sort(members.begin(), members.end(), [&](size_t a, size_t b) { return distance2[a] < distance2[b]; });
-                    groups.push_back({int(mesh), detail, mirrored == 1, fog == 1, instances.size(), members.size()});
-                    for (size_t index : members) append(index);
+                    const MeshGroup group{int(mesh), detail, mirrored == 1, fog == 1, 0, 0};
+                    size_t liveFirst = liveOpaque.size();
+                    size_t layerFirst = instances.size();
+                    for (size_t index : members) {
+                        if (step == Step::Live || (!worldCache.cached(index))) liveOpaque.push_back(index);
+                        else if (step == Step::Build) append(index);
+                    }
+                    if (instances.size() > layerFirst) {
+                        groups.push_back(group);
+                        groups.back().first = layerFirst;
+                        groups.back().count = instances.size() - layerFirst;
+                    }
+                    if (liveOpaque.size() > liveFirst) {
+                        liveGroups.push_back(group);
+                        liveGroups.back().first = liveFirst;  // into liveOpaque until appended
+                        liveGroups.back().count = liveOpaque.size() - liveFirst;
+                    }
                 }
             }
         }
     }
+    const size_t layerGroups = groups.size();
+    for (MeshGroup group : liveGroups) {
+        size_t first = instances.size();
+        for (size_t k = group.first; k < group.first + group.count; ++k) append(liveOpaque[k]);
+        group.first = first;
+        groups.push_back(group);
+    }
+    liveGroups.clear();
     size_t opaqueGroups = groups.size();
     std::sort(translucent.begin(), translucent.end(), [&](size_t a, size_t b) { return distance2[a] > distance2[b]; });
     for (size_t index : translucent) {
@@ -550,8 +848,13 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         else groups.push_back({int(m.mesh), details[index], mirrored, bool(fogged[index]), instances.size(), 1});
         append(index);
     }
-    stats.meshes = int(instances.size());
+    stats.cachedMeshes = step == Step::Live ? 0 : int(worldCache.cachedCount());
+    stats.meshes = int(instances.size()) + (step == Step::Use ? stats.cachedMeshes : 0);
 
+    const engine::Color clear = camera.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    if (step == Step::Live) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    else if (step == Step::Use) CopyCacheToWindow();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -573,7 +876,17 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         glBindVertexArray(meshVao);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        DrawMeshGroups(groups, 0, opaqueGroups, flipped, stats);
+    }
+    if (step == Step::Build) {
+        glBindFramebuffer(GL_FRAMEBUFFER, cacheTarget.framebuffer);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (cacheTarget.upsideDown) SetClipOriginUpperLeft(true);
+        DrawMeshGroups(groups, 0, layerGroups, flipped, stats);
+        if (cacheTarget.upsideDown) SetClipOriginUpperLeft(false);
+        CopyCacheToWindow();
+    }
+    if (!instances.empty()) {
+        DrawMeshGroups(groups, layerGroups, opaqueGroups, flipped, stats);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -781,6 +1094,8 @@ glm::ivec4 ScissorBox(glm::vec2 clipMin, glm::vec2 clipMax, glm::ivec2 screen, g
 std::unique_ptr<GlRenderer> GlRenderer::Create(GlslDialect dialect, FontLibrary* fonts, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->fonts = fonts;
+    const char* cache = std::getenv("IDLEPARK_WORLD_CACHE");
+    impl->worldCacheOn = !(cache && std::strcmp(cache, "off") == 0);
     if (!impl->Build(dialect, error)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
@@ -788,6 +1103,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlslDialect dialect, FontLibrary*
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::SetWorldCache(bool on) {
+    impl_->worldCacheOn = on;
+    impl_->worldCache.Reset();
+    if (!on) impl_->DestroyCacheTarget();
+}
 
 bool GlRenderer::PrepareNextProgram() {
     // In the order a frame first draws them, each in the state it is drawn in.
@@ -831,11 +1152,13 @@ void GlRenderer::Draw(const engine::DrawList& list) {
     stats_ = {};
     impl_->glyphs.BeginFrame();
     glViewport(0, 0, list.screenWidth, list.screenHeight);
-    engine::Color clear = list.hasCamera ? list.camera.clearColor : engine::Color::Black();
     glDepthMask(GL_TRUE);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (list.hasCamera) impl_->DrawWorld(list, stats_);
+    if (list.hasCamera) {
+        impl_->DrawWorld(list, stats_);
+    } else {
+        glClearColor(0, 0, 0, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     impl_->DrawUi(list, stats_);
     impl_->pictures.EndFrame();
 }
