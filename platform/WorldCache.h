@@ -34,12 +34,14 @@ public:
     };
 
     // Frames in a row a mesh and the camera stay unchanged before they go into the layer.
-    // A layer retired after fewer than kShortLife frames doubles the wait (up to kLongestWait)
-    // so that a scene that keeps changing is drawn live rather than rebuilt every few frames;
-    // one that lived longer sets it back to kShortestWait.
+    // A frame that draws the layer costs about a copy more than one without it, and each frame
+    // that copies it saves most of the world: a layer pays once it has been used a frame or two.
+    // One retired after fewer than kShortLife uses doubles the wait (up to kLongestWait), so
+    // that a scene that keeps changing is drawn live rather than rebuilt every few frames; one
+    // that lived longer sets it back to kShortestWait.
     static constexpr int kShortestWait = 2;
     static constexpr int kLongestWait = 64;
-    static constexpr int kShortLife = 30;
+    static constexpr int kShortLife = 8;
 
     // The step for this frame's list (with a camera); call once a frame. After Build or Use,
     // cached(i) tells the meshes the layer holds.
