@@ -403,15 +403,12 @@ struct GlRenderer::Impl {
     bool uiClipped = false;
     glm::ivec4 uiScissor{0};
 
-    // The cached layer of the world (see WorldCache.h): a colour + depth target of the
-    // window's own formats, so that copying it with glBlitFramebuffer is exact (and a plain
-    // copy on a software rasteriser). Made when the world first stands still, after start-up.
+    // The cached layer of the world (see WorldCache.h): a copy of the window's colour and
+    // depth once the layer's meshes are drawn there, in a target of the window's formats, so
+    // that the copies both ways are exact. Made when the world first stands still.
     struct CacheTarget {
         GLuint framebuffer = 0, color = 0, depth = 0;
         glm::ivec2 size{0};
-        // Drawn with the clip origin at the upper left, copied with rows reversed: rows in the
-        // window's own memory order (see MakeCacheTarget).
-        bool upsideDown = false;
     };
     bool worldCacheOn = true;      // false: the reference mode, every mesh drawn every frame
     bool worldCacheUnusable = false;  // the window's formats could not be matched
@@ -431,8 +428,11 @@ struct GlRenderer::Impl {
     // Clears the window (or restores the cached layer into it) and draws the world.
     void DrawWorld(const engine::DrawList& list, RenderStats& stats);
     bool MakeCacheTarget(glm::ivec2 size);
-    bool LayerMatchesWindow();
     void DestroyCacheTarget();
+    // The copies between the window and the target. Rows go in reverse order, and back again:
+    // Mesa keeps the window's rows top first and a texture's bottom first, so there a mirrored
+    // copy is a plain memory copy where a straight one is a shader pass.
+    void CopyWindowToCache();
     void CopyCacheToWindow();
     // `flippedWinding`: the camera keeps the orientation of the world (a left-handed world),
     // so faces towards it wind clockwise on screen.
@@ -525,23 +525,12 @@ bool IsDesktopGl() {
 #endif
 }
 
-// Whether the clip origin can move to the upper left (glClipControl: OpenGL 4.5,
-// ARB_clip_control, EXT_clip_control in OpenGL ES; not in WebGL 2).
-bool ClipOriginMovable() {
+bool HasGlExtension(const char* name) {
 #ifdef __EMSCRIPTEN__
+    (void)name;
     return false;
 #else
-    if (epoxy_is_desktop_gl()) return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-    return epoxy_has_gl_extension("GL_EXT_clip_control");
-#endif
-}
-
-void SetClipOriginUpperLeft(bool upper) {
-#ifdef __EMSCRIPTEN__
-    (void)upper;
-#else
-    if (epoxy_is_desktop_gl()) glClipControl(upper ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-    else glClipControlEXT(upper ? GL_UPPER_LEFT_EXT : GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+    return epoxy_has_gl_extension(name);
 #endif
 }
 
@@ -580,20 +569,28 @@ bool GlRenderer::Impl::MakeCacheTarget(glm::ivec2 size) {
     struct Format {
         GLint internal;
         GLenum format, type;
+        bool immutable = false;  // made with glTexStorage2D
     };
     Format color{}, depth{};
-    if (red == 8 && green == 8 && blue == 8) color = alpha == 8 ? Format{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE} : Format{GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
-    else if (red == 5 && green == 6 && blue == 5 && alpha == 0) color = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    // Eight bits a component in the byte order of most windows' buffers (blue first), which a
+    // driver copies without converting (Mesa: a memcpy, where another order is a shader pass).
+    // The window's alpha, if it has one, is never read: blending takes the source's.
+    constexpr GLenum kBgra = 0x80E1;  // GL_BGRA, GL_BGRA_EXT in OpenGL ES
+    const bool bgra = IsDesktopGl() || HasGlExtension("GL_EXT_texture_format_BGRA8888");
+    if (red == 8 && green == 8 && blue == 8)
+        color = bgra ? Format{IsDesktopGl() ? GLint(GL_RGBA) : GLint(kBgra), kBgra, GL_UNSIGNED_BYTE}
+                     : Format{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, true};
+    else if (red == 5 && green == 6 && blue == 5 && alpha == 0) color = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true};
     constexpr GLint kDepthComponent32 = 0x81A7;  // GL_DEPTH_COMPONENT32 (OES_depth32 in OpenGL ES)
-    if (stencilBits == 0 && depthBits == 16) depth = {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
-    else if (stencilBits == 0 && depthBits == 24) depth = {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
-    else if (stencilBits == 8 && depthBits == 24) depth = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
-    else if (stencilBits == 0 && depthBits == 32 && depthType == GL_FLOAT) depth = {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT};
+    if (stencilBits == 0 && depthBits == 16) depth = {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, !IsDesktopGl()};
+    else if (stencilBits == 0 && depthBits == 24) depth = {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, !IsDesktopGl()};
+    else if (stencilBits == 8 && depthBits == 24) depth = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, !IsDesktopGl()};
+    else if (stencilBits == 0 && depthBits == 32 && depthType == GL_FLOAT) depth = {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, !IsDesktopGl()};
     else if (stencilBits == 8 && depthBits == 32 && depthType == GL_FLOAT)
-        depth = {GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV};
-    else if (stencilBits == 0 && depthBits == 32) depth = {kDepthComponent32, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
-    // A multisampled window takes no blit from a single-sampled target.
-    bool matched = color.internal && depth.internal && samples == 0 && ClipOriginMovable();
+        depth = {GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, !IsDesktopGl()};
+    else if (stencilBits == 0 && depthBits == 32) depth = {kDepthComponent32, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, !IsDesktopGl()};
+    // A multisampled window would be resolved on the way out and refuse the way back.
+    bool matched = color.internal && depth.internal && samples == 0;
     if (matched) {
         auto makeTexture = [&](const Format& f) {
             GLuint texture = 0;
@@ -601,9 +598,9 @@ bool GlRenderer::Impl::MakeCacheTarget(glm::ivec2 size) {
             glBindTexture(GL_TEXTURE_2D, texture);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            // OpenGL ES takes some sized depth formats only as immutable storage.
-            if (IsDesktopGl()) glTexImage2D(GL_TEXTURE_2D, 0, f.internal, size.x, size.y, 0, f.format, f.type, nullptr);
-            else glTexStorage2D(GL_TEXTURE_2D, 1, GLenum(f.internal), size.x, size.y);
+            // OpenGL ES takes sized depth formats only as immutable storage.
+            if (f.immutable) glTexStorage2D(GL_TEXTURE_2D, 1, GLenum(f.internal), size.x, size.y);
+            else glTexImage2D(GL_TEXTURE_2D, 0, f.internal, size.x, size.y, 0, f.format, f.type, nullptr);
             return texture;
         };
         cacheTarget.color = makeTexture(color);
@@ -616,121 +613,16 @@ bool GlRenderer::Impl::MakeCacheTarget(glm::ivec2 size) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, stencilBits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, cacheTarget.depth, 0);
         matched = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // A trial copy into the window, which this frame clears or overwrites anyway: the
-        // driver is the judge of whether the formats match.
-        if (matched) CopyCacheToWindow();
+        // A trial copy of the window, which the frame then draws anew: the driver is the
+        // judge of whether the formats match.
+        if (matched) CopyWindowToCache();
         matched = matched && glGetError() == GL_NO_ERROR;
-        // Then whether meshes drawn into the target come out as they would in the window. A
-        // driver may keep the window's rows top first and a texture's bottom first (Mesa
-        // does): the rasteriser then steps and rounds from the other edge, and pixels on the
-        // edges of triangles differ. Drawn with the clip origin at the upper left, the
-        // target's rows are in the window's order and its pixels are the window's.
-        // Tried first: where it is wrong, the rows on the edges of the trial's boxes differ,
-        // which the trial cannot miss; the other way (rows in the same order already) is
-        // tried after it. Where the clip origin stays (WebGL 2) there is no layer: a trial
-        // finds rounding that differs only by chance.
-        if (matched) {
-            cacheTarget.upsideDown = true;
-            matched = LayerMatchesWindow();
-            if (!matched && cacheTarget.upsideDown) {
-                cacheTarget.upsideDown = false;
-                matched = LayerMatchesWindow();
-            }
-        }
     }
     if (!matched) {
         DestroyCacheTarget();
         worldCacheUnusable = true;
     }
     return matched;
-}
-
-// Draws a trial scene, the same in both: once into the window; once partly into the target,
-// copied into the window and finished there, as a frame with the cached layer is. True when
-// the two come out the same in every pixel. Boxes on the half-pixel grid and squashed
-// spheres, some turned, at depths that cross: edges through pixel centres, shading that
-// varies across triangles, depth tests against copied depth. In a corner of the window that
-// the frame then clears or overwrites.
-bool GlRenderer::Impl::LayerMatchesWindow() {
-    constexpr int kSide = 64;
-    const glm::ivec2 screen = cacheTarget.size;
-    if (screen.x < kSide || screen.y < kSide) return false;
-    instances.clear();
-    groups.clear();
-    std::uint32_t seed = 12345;
-    auto next = [&seed](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-    };
-    // Centres at pixel centres and whole sizes: the edges of the upright boxes run through
-    // pixel centres.
-    auto centre = [](float v) { return std::floor(v) + 0.5f; };
-    constexpr int kEach = 40;
-    for (engine::PrimitiveMesh mesh : {engine::PrimitiveMesh::Box, engine::PrimitiveMesh::Sphere}) {
-        groups.push_back({int(mesh), int(MeshDetail::Fine), false, false, instances.size(), 0});
-        for (int k = 0; k < kEach; ++k) {
-            glm::mat4 model = glm::translate(glm::mat4(1.0f), {centre(next(0, kSide)), centre(next(0, kSide)), next(-0.5f, 0.5f)});
-            if (k % 4 == 3) model = glm::rotate(model, next(0, 6.283f), glm::normalize(glm::vec3(next(-1, 1), next(-1, 1), 1.0f)));
-            model = glm::scale(model, {2 * std::floor(next(1, 12)), 2 * std::floor(next(1, 12)), next(0.05f, 0.4f)});
-            MeshInstance inst;
-            inst.model = model;
-            NormalMatrix(model, inst);
-            inst.color = {next(0, 1), next(0, 1), next(0, 1), 1.0f};
-            instances.push_back(inst);
-        }
-        groups.back().count = kEach;
-    }
-    Stream(meshInstances, meshInstanceCapacity, instances.data(), instances.size() * sizeof(MeshInstance));
-    // Screen pixels, depth -1 nearest (right-handed: front faces wind counter-clockwise).
-    const glm::mat4 pixels = glm::ortho(0.0f, float(screen.x), 0.0f, float(screen.y), -1.0f, 1.0f);
-    const glm::vec3 light = glm::normalize(glm::vec3(0.3f, -0.5f, 0.8f));
-    for (const auto& byFog : meshPrograms)
-        for (const GlProgram& program : byFog) {
-            program.Use();
-            glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(pixels));
-            glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(light));
-            glUniform3f(program.Uniform("uLightColor"), 1, 1, 1);
-            glUniform1f(program.Uniform("uAmbient"), 0.3f);
-            glUniform1i(program.Uniform("uFog"), 0);
-            usedMeshProgram = &program;
-        }
-    glBindVertexArray(meshVao);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
-    glEnable(GL_SCISSOR_TEST);  // the copy too: only the corner of the window changes
-    glScissor(0, 0, kSide, kSide);
-    RenderStats ignored;
-    const size_t boxes = 1, all = groups.size();  // the boxes go into the target, the spheres not
-    std::vector<std::uint8_t> window(size_t(kSide * kSide * 4)), layered(window.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawMeshGroups(groups, 0, all, false, ignored);
-    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
-
-    glBindFramebuffer(GL_FRAMEBUFFER, cacheTarget.framebuffer);
-    glDisable(GL_SCISSOR_TEST);  // the target's rows may run the other way
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cacheTarget.upsideDown) SetClipOriginUpperLeft(true);
-    DrawMeshGroups(groups, 0, boxes, false, ignored);
-    if (cacheTarget.upsideDown) SetClipOriginUpperLeft(false);
-    glEnable(GL_SCISSOR_TEST);
-    CopyCacheToWindow();
-    DrawMeshGroups(groups, boxes, all, false, ignored);
-    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, layered.data());
-    glDisable(GL_SCISSOR_TEST);
-    glFrontFace(GL_CCW);
-    glBindVertexArray(0);
-    instances.clear();
-    groups.clear();
-    for (size_t i = 0; i < window.size(); i += 4)
-        if (std::memcmp(&window[i], &layered[i], 3) != 0) return false;  // the window may have no alpha
-    return glGetError() == GL_NO_ERROR;
 }
 
 void GlRenderer::Impl::DestroyCacheTarget() {
@@ -740,12 +632,19 @@ void GlRenderer::Impl::DestroyCacheTarget() {
     cacheTarget = {};
 }
 
+void GlRenderer::Impl::CopyWindowToCache() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cacheTarget.framebuffer);
+    const glm::ivec2 s = cacheTarget.size;
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, s.y, s.x, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::Impl::CopyCacheToWindow() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cacheTarget.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const glm::ivec2 s = cacheTarget.size;
-    if (cacheTarget.upsideDown) glBlitFramebuffer(0, 0, s.x, s.y, 0, s.y, s.x, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    else glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, s.y, s.x, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -878,12 +777,11 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         glDepthMask(GL_TRUE);
     }
     if (step == Step::Build) {
-        glBindFramebuffer(GL_FRAMEBUFFER, cacheTarget.framebuffer);
+        // The layer's meshes are drawn into the window, which is then copied: its pixels are
+        // the window's own, whatever way the driver rasterises into a texture.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (cacheTarget.upsideDown) SetClipOriginUpperLeft(true);
         DrawMeshGroups(groups, 0, layerGroups, flipped, stats);
-        if (cacheTarget.upsideDown) SetClipOriginUpperLeft(false);
-        CopyCacheToWindow();
+        CopyWindowToCache();
     }
     if (!instances.empty()) {
         DrawMeshGroups(groups, layerGroups, opaqueGroups, flipped, stats);
