@@ -21,6 +21,7 @@
 #include "platform/PrimitiveMeshes.h"
 #include "platform/TextLayout.h"
 #include "platform/WorldCache.h"
+#include "engine/core/Log.h"
 
 namespace platform {
 namespace {
@@ -372,11 +373,41 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 
 // -------------------------------------------------------------------------------------
 
+// A program built at its first use, not with the renderer: many scenes draw no particles or
+// no rounded UI quad for a long while (the title screen none), and every program built costs
+// the driver memory, and llvmpipe a compile at its first draw. Building it from the kept
+// binary and that compile take a few milliseconds of the frame that first draws it. One that
+// does not build is said once and its draws are left out.
+class LazyProgram {
+public:
+    LazyProgram(const char* name, const char* vertex, std::string fragment) : name_(name), vertex_(vertex), fragment_(std::move(fragment)) {}
+    // The program, built now if it was not; nullptr when it does not build.
+    const GlProgram* Get(GlslDialect dialect) {
+        if (!tried_) {
+            tried_ = true;
+            std::string error;
+            ok_ = program_.Build(dialect, vertex_, fragment_.c_str(), error);
+            if (!ok_) engine::Debug::LogErrorFormat("render: the {} program does not build, so those are not drawn: {}", name_, error);
+        }
+        return ok_ ? &program_ : nullptr;
+    }
+
+private:
+    const char* name_;
+    const char* vertex_;
+    std::string fragment_;
+    GlProgram program_;
+    bool tried_ = false, ok_ = false;
+};
+
 struct GlRenderer::Impl {
     FontLibrary* fonts = nullptr;
+    GlslDialect dialect = GlslDialect::Core330;
     // Indexed [flat][fogged]: round or flat-faced meshes, with or without the fog.
     GlProgram meshPrograms[2][2];
-    GlProgram particleProgram, uiPictureProgram, uiPlainProgram, uiRoundedProgram;
+    GlProgram uiPictureProgram, uiPlainProgram;
+    LazyProgram particleProgram{"particle", kParticleVertex, std::string(kFog) + kParticleFragment};
+    LazyProgram uiRoundedProgram{"rounded UI quad", kUiVertex, kUiRoundedFragment};
     GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstances = 0;
     GLuint particleVao = 0, particleCorners = 0, particleInstances = 0;
     GLuint uiVao = 0, uiVertices = 0;
@@ -445,17 +476,16 @@ struct GlRenderer::Impl {
     void AddText(const engine::UiText& text, RenderStats& stats);
 };
 
-bool GlRenderer::Impl::Build(GlslDialect dialect, std::string& error) {
+bool GlRenderer::Impl::Build(GlslDialect glsl, std::string& error) {
+    dialect = glsl;
     for (int flat = 0; flat < 2; ++flat) {
         for (int fogged = 0; fogged < 2; ++fogged) {
             std::string fragment = std::string(fogged ? kFog : kNoFog) + (flat ? kFlatMeshFragment : kMeshFragment);
             if (!meshPrograms[flat][fogged].Build(dialect, flat ? kFlatMeshVertex : kMeshVertex, fragment.c_str(), error)) return false;
         }
     }
-    if (!particleProgram.Build(dialect, kParticleVertex, (std::string(kFog) + kParticleFragment).c_str(), error)) return false;
     if (!uiPictureProgram.Build(dialect, kUiPictureVertex, kUiPictureFragment, error)) return false;
     if (!uiPlainProgram.Build(dialect, kUiPlainVertex, kUiPlainFragment, error)) return false;
-    if (!uiRoundedProgram.Build(dialect, kUiVertex, kUiRoundedFragment, error)) return false;
 
     // Meshes: every primitive in one indexed vertex buffer; instances in a second one.
     std::vector<MeshVertex> all;
@@ -836,17 +866,19 @@ void GlRenderer::Impl::DrawParticles(const engine::DrawList& list, const glm::ma
     for (const engine::ParticleDraw& p : list.particles)
         if (p.color.a > 0 && p.size > 0) particles.push_back({p.position, p.size, ToVec4(p.color)});
     if (particles.empty()) return;
+    const GlProgram* program = particleProgram.Get(dialect);
+    if (!program) return;
     std::sort(particles.begin(), particles.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
         return glm::dot(a.centre - camera.position, a.centre - camera.position) > glm::dot(b.centre - camera.position, b.centre - camera.position);
     });
     Stream(particleInstances, particleCapacity, particles.data(), particles.size() * sizeof(ParticleInstance));
-    particleProgram.Use();
-    glUniformMatrix4fv(particleProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    program->Use();
+    glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     // The camera's right and up axes in world space are the first two rows of the view.
     const glm::mat4& v = camera.view;
-    glUniform3f(particleProgram.Uniform("uRight"), v[0][0], v[1][0], v[2][0]);
-    glUniform3f(particleProgram.Uniform("uUp"), v[0][1], v[1][1], v[2][1]);
-    SetFog(particleProgram, camera);
+    glUniform3f(program->Uniform("uRight"), v[0][0], v[1][0], v[2][0]);
+    glUniform3f(program->Uniform("uUp"), v[0][1], v[1][1], v[2][1]);
+    SetFog(*program, camera);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -937,7 +969,15 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glm::mat4 projection = glm::ortho(0.0f, float(list.screenWidth), 0.0f, float(list.screenHeight), -1.0f, 1.0f);
-    for (const GlProgram* program : {&uiPlainProgram, &uiRoundedProgram, &uiPictureProgram}) {
+    // The rounded program only where a batch needs it (it is built at its first use).
+    const GlProgram* rounded = nullptr;
+    for (const UiBatch& batch : uiBatches) {
+        if (batch.texture || !batch.rounded) continue;
+        rounded = uiRoundedProgram.Get(dialect);
+        break;
+    }
+    for (const GlProgram* program : std::array<const GlProgram*, 3>{&uiPlainProgram, rounded, &uiPictureProgram}) {
+        if (!program) continue;
         program->Use();
         glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
     }
@@ -960,7 +1000,8 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
             scissor = batch.scissor;
             glScissor(scissor.x, scissor.y, scissor.z, scissor.w);
         }
-        const GlProgram* wanted = batch.texture ? &uiPictureProgram : batch.rounded ? &uiRoundedProgram : &uiPlainProgram;
+        const GlProgram* wanted = batch.texture ? &uiPictureProgram : batch.rounded ? rounded : &uiPlainProgram;
+        if (!wanted) continue;  // the rounded program did not build (said once)
         if (wanted != program) {
             program = wanted;
             program->Use();
@@ -1009,7 +1050,8 @@ void GlRenderer::SetWorldCache(bool on) {
 }
 
 bool GlRenderer::PrepareNextProgram() {
-    // In the order a frame first draws them, each in the state it is drawn in.
+    // In the order a frame first draws them, each in the state it is drawn in. The programs
+    // built at their first use (particles, rounded UI quads) are readied then.
     struct Step {
         const GlProgram* program;
         bool world;  // depth-tested, not blended; else blended over, as the UI is
@@ -1020,9 +1062,7 @@ bool GlRenderer::PrepareNextProgram() {
                           {&mesh[0][0], true},
                           {&mesh[0][1], true},
                           {&impl_->uiPlainProgram, false},
-                          {&impl_->uiPictureProgram, false},
-                          {&impl_->uiRoundedProgram, false},
-                          {&impl_->particleProgram, true}};
+                          {&impl_->uiPictureProgram, false}};
     if (impl_->programsPrepared >= std::size(steps)) return false;
     const Step& step = steps[impl_->programsPrepared++];
     GLuint vao = 0;

@@ -49,7 +49,9 @@ struct RenderStats {
 class GlRenderer final : public engine::Renderer {
 public:
     // Builds the shaders and meshes in the current context; nullptr with `error` set when
-    // a shader does not build. `fonts` may be null (no text is drawn) and must outlive this.
+    // a shader does not build. The particle and rounded UI programs are built at their first
+    // use instead (one that fails then is logged once, and what it draws is left out).
+    // `fonts` may be null (no text is drawn) and must outlive this.
     static std::unique_ptr<GlRenderer> Create(GlslDialect dialect, FontLibrary* fonts, std::string& error);
     ~GlRenderer() override;
 

@@ -181,3 +181,54 @@ TEST_P(Window, FogsWhatLiesPastItsStartOnly) {
     Rgb farGround = At(*image, Project({0, -2, 13}));
     EXPECT_TRUE(Near(farGround, fog, 2)) << "expected the fog colour over the far ground, got " << farGround;
 }
+
+// The particle and rounded-quad programs are built at their first use, not with the renderer:
+// a scene that draws both from its first frame gets them. One still yellow particle (2 units
+// across, at (0, -0.5, 0)) and a plain orange 200 x 200 UI quad with corners of 60 px
+// (40 px above the bottom centre: columns 170..370, rows 720..920), in both contexts.
+TEST_P(Window, DrawsParticlesAndRoundedQuadsWithProgramsBuiltAtFirstUse) {
+    std::optional<std::string> xvfbRun = testsupport::FindProgram("xvfb-run");
+    if (!xvfbRun) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+
+    testsupport::TempDirectory dir;
+    std::filesystem::create_directories(dir / "assets" / "scenes");
+    std::ofstream(dir / "assets" / "scenes" / "LateProgramsTest.json") << R"({"name": "LateProgramsTest", "objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+       "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#87C7EB"}]},
+      {"name": "Spark", "transform": {"position": [0, -0.5, 0]},
+       "components": [{"type": "ParticleSystem", "duration": 10, "loop": false, "bursts": [{"time": 0, "count": 1}],
+                       "startLifetime": 10, "startSpeed": 0, "startSize": 2, "startColor": "#FFFF00", "endColor": "#FFFF00",
+                       "gravity": 0, "shape": "sphere", "radius": 0}]},
+      {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}],
+       "children": [
+         {"name": "Rounded", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                                      "anchoredPosition": [0, 40], "sizeDelta": [200, 200]},
+          "components": [{"type": "Image", "color": "#FF8000", "cornerRadius": 60}]}]}]})";
+    std::string shot = (dir / "shot.png").string();
+
+    testsupport::ChildProcessOptions options;
+    options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}, {"IDLEPARK_GL", GetParam()}};
+    testsupport::ChildProcessResult run = testsupport::RunChildProcess(
+        {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(), "--data-dir",
+         (dir / "data").string(), "--scene", "scenes/LateProgramsTest", "--screenshot", shot, "--frames", "3"},
+        options);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("does not build"), std::string::npos) << run.err;
+    std::string error;
+    std::optional<platform::Image> image = platform::LoadPng(shot, error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, kWidth);
+    ASSERT_EQ(image->height, kHeight);
+
+    const Rgb sky{0x87, 0xC7, 0xEB}, yellow{255, 255, 0}, orange{255, 128, 0};
+    Rgb spark = At(*image, Project({0, -0.5f, 0}));
+    EXPECT_TRUE(Near(spark, yellow, 2)) << "expected the yellow particle, got " << spark;
+    for (glm::ivec2 p : {glm::ivec2{270, 820}, glm::ivec2{172, 820}, glm::ivec2{270, 722}}) {
+        Rgb c = At(*image, p);
+        EXPECT_TRUE(Near(c, orange, 2)) << "expected the orange quad at " << p.x << ", " << p.y << ", got " << c;
+    }
+    for (glm::ivec2 corner : {glm::ivec2{172, 722}, glm::ivec2{367, 722}, glm::ivec2{172, 917}, glm::ivec2{367, 917}}) {
+        Rgb c = At(*image, corner);
+        EXPECT_TRUE(Near(c, sky, 2)) << "expected the sky in the rounded-off corner at " << corner.x << ", " << corner.y << ", got " << c;
+    }
+}
