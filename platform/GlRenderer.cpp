@@ -582,7 +582,7 @@ bool GlRenderer::Impl::MakeCacheTarget(glm::ivec2 size) {
     while (glGetError() != GL_NO_ERROR) {
     }
     // The formats of the window's own buffers: a blit copies depth only between equal formats,
-    // and equal colour formats keep every blended pixel the same as drawn straight into it.
+    // and colour of the same bits a component comes back from the copy unchanged.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     constexpr GLenum kBackLeft = 0x0402;  // GL_BACK_LEFT, the desktop's name of the back buffer
     const GLenum colorAttachment = IsDesktopGl() ? kBackLeft : GL_BACK;
