@@ -603,7 +603,8 @@ bool GlRenderer::Impl::MakeCacheTarget(glm::ivec2 size) {
     };
     Format color{}, depth{};
     // Eight bits a component in the byte order of most windows' buffers (blue first), which a
-    // driver copies without converting (Mesa: a memcpy, where another order is a shader pass).
+    // driver copies back into the window without converting (Mesa: a memcpy, where another
+    // order is a shader pass; the copy in, from a window without alpha, is one either way).
     // The window's alpha, if it has one, is never read: blending takes the source's.
     constexpr GLenum kBgra = 0x80E1;  // GL_BGRA, GL_BGRA_EXT in OpenGL ES
     const bool bgra = IsDesktopGl() || HasGlExtension("GL_EXT_texture_format_BGRA8888");
