@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/GlApi.h"
@@ -18,6 +20,7 @@
 #include "platform/PictureCache.h"
 #include "platform/PrimitiveMeshes.h"
 #include "platform/TextLayout.h"
+#include "platform/WorldCache.h"
 #include "engine/core/Log.h"
 
 namespace platform {
@@ -419,6 +422,8 @@ struct GlRenderer::Impl {
     // Per-frame scratch, kept to reuse its memory.
     std::vector<MeshInstance> instances;
     std::vector<MeshGroup> groups;
+    std::vector<MeshGroup> liveGroups;  // the opaque groups drawn live, while they are sorted out
+    std::vector<size_t> liveOpaque;     // their meshes' indices
     std::vector<int> details;       // per mesh of the list
     std::vector<float> distance2;   // per mesh of the list: squared distance from the camera
     std::vector<char> fogged;       // per mesh of the list: InFog
@@ -429,7 +434,20 @@ struct GlRenderer::Impl {
     bool uiClipped = false;
     glm::ivec4 uiScissor{0};
 
+    // The cached layer of the world (see WorldCache.h): a copy of the window's colour and
+    // depth once the layer's meshes are drawn there, in a target of the window's formats, so
+    // that the copies both ways are exact. Made when the world first stands still.
+    struct CacheTarget {
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        glm::ivec2 size{0};
+    };
+    bool worldCacheOn = true;      // false: the reference mode, every mesh drawn every frame
+    bool worldCacheUnusable = false;  // the window's formats could not be matched
+    WorldCachePlanner worldCache;
+    CacheTarget cacheTarget;
+
     ~Impl() {
+        DestroyCacheTarget();
         GLuint buffers[] = {meshVertices, meshIndices, meshInstances, particleCorners, particleInstances, uiVertices};
         glDeleteBuffers(GLsizei(std::size(buffers)), buffers);
         GLuint arrays[] = {meshVao, particleVao, uiVao};
@@ -438,7 +456,15 @@ struct GlRenderer::Impl {
 
     bool Build(GlslDialect dialect, std::string& error);
     void SetFog(const GlProgram& program, const engine::CameraSetup& camera);
+    // Clears the window (or restores the cached layer into it) and draws the world.
     void DrawWorld(const engine::DrawList& list, RenderStats& stats);
+    bool MakeCacheTarget(glm::ivec2 size);
+    void DestroyCacheTarget();
+    // The copies between the window and the target. Rows go in reverse order, and back again:
+    // Mesa keeps the window's rows top first and a texture's bottom first, so there a mirrored
+    // copy is a plain memory copy where a straight one is a shader pass.
+    void CopyWindowToCache();
+    void CopyCacheToWindow();
     // `flippedWinding`: the camera keeps the orientation of the world (a left-handed world),
     // so faces towards it wind clockwise on screen.
     void DrawMeshGroups(const std::vector<MeshGroup>& groups, size_t begin, size_t end, bool flippedWinding, RenderStats& stats);
@@ -519,6 +545,140 @@ void GlRenderer::Impl::SetFog(const GlProgram& program, const engine::CameraSetu
     glUniform2f(program.Uniform("uFogRange"), camera.fogStart, camera.fogEnd);
 }
 
+namespace {
+
+bool IsDesktopGl() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return epoxy_is_desktop_gl();
+#endif
+}
+
+bool HasGlExtension(const char* name) {
+#ifdef __EMSCRIPTEN__
+    (void)name;
+    return false;
+#else
+    return epoxy_has_gl_extension(name);
+#endif
+}
+
+// The window's attachment format, as bits per component (0 when it has none).
+GLint WindowBits(GLenum attachment, GLenum component) {
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type == GL_NONE) return 0;
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, component, &bits);
+    return bits;
+}
+
+}  // namespace
+
+bool GlRenderer::Impl::MakeCacheTarget(glm::ivec2 size) {
+    if (cacheTarget.framebuffer && cacheTarget.size == size) return true;
+    DestroyCacheTarget();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // The formats of the window's own buffers: a blit copies depth only between equal formats,
+    // and colour of the same bits a component comes back from the copy unchanged.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    constexpr GLenum kBackLeft = 0x0402;  // GL_BACK_LEFT, the desktop's name of the back buffer
+    const GLenum colorAttachment = IsDesktopGl() ? kBackLeft : GL_BACK;
+    GLint red = WindowBits(colorAttachment, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+    GLint green = WindowBits(colorAttachment, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
+    GLint blue = WindowBits(colorAttachment, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE);
+    GLint alpha = WindowBits(colorAttachment, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+    GLint depthBits = WindowBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    GLint stencilBits = WindowBits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    GLint depthType = GL_NONE;
+    if (depthBits) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    struct Format {
+        GLint internal;
+        GLenum format, type;
+        bool immutable = false;  // made with glTexStorage2D
+    };
+    Format color{}, depth{};
+    // Eight bits a component in the byte order of most windows' buffers (blue first), which a
+    // driver copies back into the window without converting (Mesa: a memcpy, where another
+    // order is a shader pass; the copy in, from a window without alpha, is one either way).
+    // The window's alpha, if it has one, is never read: blending takes the source's.
+    constexpr GLenum kBgra = 0x80E1;  // GL_BGRA, GL_BGRA_EXT in OpenGL ES
+    const bool bgra = IsDesktopGl() || HasGlExtension("GL_EXT_texture_format_BGRA8888");
+    if (red == 8 && green == 8 && blue == 8)
+        color = bgra ? Format{IsDesktopGl() ? GLint(GL_RGBA) : GLint(kBgra), kBgra, GL_UNSIGNED_BYTE}
+                     : Format{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, true};
+    else if (red == 5 && green == 6 && blue == 5 && alpha == 0) color = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true};
+    constexpr GLint kDepthComponent32 = 0x81A7;  // GL_DEPTH_COMPONENT32 (OES_depth32 in OpenGL ES)
+    if (stencilBits == 0 && depthBits == 16) depth = {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, !IsDesktopGl()};
+    else if (stencilBits == 0 && depthBits == 24) depth = {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, !IsDesktopGl()};
+    else if (stencilBits == 8 && depthBits == 24) depth = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, !IsDesktopGl()};
+    else if (stencilBits == 0 && depthBits == 32 && depthType == GL_FLOAT) depth = {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, !IsDesktopGl()};
+    else if (stencilBits == 8 && depthBits == 32 && depthType == GL_FLOAT)
+        depth = {GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, !IsDesktopGl()};
+    else if (stencilBits == 0 && depthBits == 32) depth = {kDepthComponent32, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, !IsDesktopGl()};
+    // A multisampled window would be resolved on the way out and refuse the way back.
+    bool matched = color.internal && depth.internal && samples == 0;
+    if (matched) {
+        auto makeTexture = [&](const Format& f) {
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            // OpenGL ES takes sized depth formats only as immutable storage.
+            if (f.immutable) glTexStorage2D(GL_TEXTURE_2D, 1, GLenum(f.internal), size.x, size.y);
+            else glTexImage2D(GL_TEXTURE_2D, 0, f.internal, size.x, size.y, 0, f.format, f.type, nullptr);
+            return texture;
+        };
+        cacheTarget.color = makeTexture(color);
+        cacheTarget.depth = makeTexture(depth);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        cacheTarget.size = size;
+        glGenFramebuffers(1, &cacheTarget.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, cacheTarget.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheTarget.color, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, stencilBits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, cacheTarget.depth, 0);
+        matched = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // A trial copy of the window, which the frame then draws anew: the driver is the
+        // judge of whether the formats match.
+        if (matched) CopyWindowToCache();
+        matched = matched && glGetError() == GL_NO_ERROR;
+    }
+    if (!matched) {
+        DestroyCacheTarget();
+        worldCacheUnusable = true;
+    }
+    return matched;
+}
+
+void GlRenderer::Impl::DestroyCacheTarget() {
+    if (cacheTarget.framebuffer) glDeleteFramebuffers(1, &cacheTarget.framebuffer);
+    GLuint textures[] = {cacheTarget.color, cacheTarget.depth};
+    if (cacheTarget.color || cacheTarget.depth) glDeleteTextures(2, textures);
+    cacheTarget = {};
+}
+
+void GlRenderer::Impl::CopyWindowToCache() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cacheTarget.framebuffer);
+    const glm::ivec2 s = cacheTarget.size;
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, s.y, s.x, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Impl::CopyCacheToWindow() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cacheTarget.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const glm::ivec2 s = cacheTarget.size;
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, s.y, s.x, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stats) {
     const engine::CameraSetup& camera = list.camera;
     glm::mat4 viewProjection = camera.projection * camera.view;
@@ -526,8 +686,22 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     // screen and front faces wind counter-clockwise there; a left-handed pair keeps it.
     const bool flipped = glm::determinant(glm::mat3(viewProjection)) > 0;
 
-    // Opaque instances grouped by mesh, winding and fog; then the translucent ones, farthest
-    // first.
+    using Step = WorldCachePlanner::Step;
+    Step step = Step::Live;
+    if (worldCacheOn && !worldCacheUnusable) {
+        step = worldCache.Plan(list);
+        if (step == Step::Build && !MakeCacheTarget({list.screenWidth, list.screenHeight})) {
+            worldCache.Abandon();
+            step = Step::Live;
+        }
+    }
+
+    // Opaque instances grouped by mesh, winding and fog, first those drawn into the cached
+    // layer (when it is drawn anew), then the live ones; then the translucent ones, farthest
+    // first. Each group is sorted whole, cached members and live ones together, and then
+    // split, so that each part keeps the order a frame without the layer draws it in (the
+    // sort does not keep the order of equal distances, and at an exact depth tie the mesh
+    // drawn first shows).
     instances.clear();
     groups.clear();
     std::vector<size_t> translucent;
@@ -544,7 +718,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         glm::vec3 offset = glm::vec3(m.model[3]) - camera.position;
         distance2[i] = glm::dot(offset, offset);
         fogged[i] = InFog(m, camera);
-        if (m.color.a < 0.999f) translucent.push_back(i);
+        if (m.color.a < kOpaqueAlpha) translucent.push_back(i);
         else opaque[size_t(m.mesh)][size_t(details[i])][glm::determinant(glm::mat3(m.model)) < 0 ? 1 : 0][fogged[i] ? 1 : 0].push_back(i);
     }
     auto append = [&](size_t index) {
@@ -555,6 +729,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         inst.color = ToVec4(m.color);
         instances.push_back(inst);
     };
+    liveOpaque.clear();
     for (size_t mesh = 0; mesh < opaque.size(); ++mesh) {
         for (int detail = 0; detail < kMeshDetailCount; ++detail) {
             for (int mirrored = 0; mirrored < 2; ++mirrored) {
@@ -563,12 +738,35 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
                     if (members.empty()) continue;
                     // Nearest first, so hidden fragments fail the depth test before shading.
                     std::sort(members.begin(), members.end(), [&](size_t a, size_t b) { return distance2[a] < distance2[b]; });
-                    groups.push_back({int(mesh), detail, mirrored == 1, fog == 1, instances.size(), members.size()});
-                    for (size_t index : members) append(index);
+                    const MeshGroup group{int(mesh), detail, mirrored == 1, fog == 1, 0, 0};
+                    size_t liveFirst = liveOpaque.size();
+                    size_t layerFirst = instances.size();
+                    for (size_t index : members) {
+                        if (step == Step::Live || (!worldCache.cached(index))) liveOpaque.push_back(index);
+                        else if (step == Step::Build) append(index);
+                    }
+                    if (instances.size() > layerFirst) {
+                        groups.push_back(group);
+                        groups.back().first = layerFirst;
+                        groups.back().count = instances.size() - layerFirst;
+                    }
+                    if (liveOpaque.size() > liveFirst) {
+                        liveGroups.push_back(group);
+                        liveGroups.back().first = liveFirst;  // into liveOpaque until appended
+                        liveGroups.back().count = liveOpaque.size() - liveFirst;
+                    }
                 }
             }
         }
     }
+    const size_t layerGroups = groups.size();
+    for (MeshGroup group : liveGroups) {
+        size_t first = instances.size();
+        for (size_t k = group.first; k < group.first + group.count; ++k) append(liveOpaque[k]);
+        group.first = first;
+        groups.push_back(group);
+    }
+    liveGroups.clear();
     size_t opaqueGroups = groups.size();
     std::sort(translucent.begin(), translucent.end(), [&](size_t a, size_t b) { return distance2[a] > distance2[b]; });
     for (size_t index : translucent) {
@@ -580,8 +778,13 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         else groups.push_back({int(m.mesh), details[index], mirrored, bool(fogged[index]), instances.size(), 1});
         append(index);
     }
-    stats.meshes = int(instances.size());
+    stats.cachedMeshes = step == Step::Live ? 0 : int(worldCache.cachedCount());
+    stats.meshes = int(instances.size()) + (step == Step::Use ? stats.cachedMeshes : 0);
 
+    const engine::Color clear = camera.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    if (step == Step::Live) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    else if (step == Step::Use) CopyCacheToWindow();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -603,7 +806,16 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         glBindVertexArray(meshVao);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        DrawMeshGroups(groups, 0, opaqueGroups, flipped, stats);
+    }
+    if (step == Step::Build) {
+        // The layer's meshes are drawn into the window, which is then copied: its pixels are
+        // the window's own, whatever way the driver rasterises into a texture.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawMeshGroups(groups, 0, layerGroups, flipped, stats);
+        CopyWindowToCache();
+    }
+    if (!instances.empty()) {
+        DrawMeshGroups(groups, layerGroups, opaqueGroups, flipped, stats);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -822,6 +1034,8 @@ glm::ivec4 ScissorBox(glm::vec2 clipMin, glm::vec2 clipMax, glm::ivec2 screen, g
 std::unique_ptr<GlRenderer> GlRenderer::Create(GlslDialect dialect, FontLibrary* fonts, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->fonts = fonts;
+    const char* cache = std::getenv("IDLEPARK_WORLD_CACHE");
+    impl->worldCacheOn = !(cache && std::strcmp(cache, "off") == 0);
     if (!impl->Build(dialect, error)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
@@ -829,6 +1043,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlslDialect dialect, FontLibrary*
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::SetWorldCache(bool on) {
+    impl_->worldCacheOn = on;
+    impl_->worldCache.Reset();
+    if (!on) impl_->DestroyCacheTarget();
+}
 
 bool GlRenderer::PrepareNextProgram() {
     // In the order a frame first draws them, each in the state it is drawn in. The programs
@@ -871,11 +1091,13 @@ void GlRenderer::Draw(const engine::DrawList& list) {
     stats_ = {};
     impl_->glyphs.BeginFrame();
     glViewport(0, 0, list.screenWidth, list.screenHeight);
-    engine::Color clear = list.hasCamera ? list.camera.clearColor : engine::Color::Black();
     glDepthMask(GL_TRUE);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (list.hasCamera) impl_->DrawWorld(list, stats_);
+    if (list.hasCamera) {
+        impl_->DrawWorld(list, stats_);
+    } else {
+        glClearColor(0, 0, 0, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     impl_->DrawUi(list, stats_);
     impl_->pictures.EndFrame();
 }

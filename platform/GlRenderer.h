@@ -6,7 +6,9 @@
 // fewer pixels they cover, lit by one directional light and an
 // ambient term, with linear fog when it is switched on), then meshes with alpha < 1 back to
 // front, then particles as camera-facing squares back to front; then the UI in list order
-// (later on top) in screen pixels, y up, with premultiplied alpha. A clipped UI item is drawn
+// (later on top) in screen pixels, y up, with premultiplied alpha. Opaque meshes that stood
+// still for a few frames under an unchanged camera come from a cached layer (WorldCache.h)
+// copied in place of the clear; the frame is the same pixel for pixel. A clipped UI item is drawn
 // through the scissor test, inside its clip rectangle only (text and pictures alike).
 //
 // Faces wind by the handedness of the camera: a right-handed (OpenGL) view and projection
@@ -35,12 +37,13 @@ glm::ivec4 ScissorBox(glm::vec2 clipMin, glm::vec2 clipMax, glm::ivec2 screen, g
 
 struct RenderStats {
     int drawCalls = 0;
-    int meshes = 0;
+    int meshes = 0;     // drawn this frame or copied from the cached layer
     int particles = 0;
     int uiQuads = 0;
     int glyphs = 0;
     int triangles = 0;  // every one drawn: meshes, particles and UI
     int uiItems = 0;    // the UI items of the list, drawn or not
+    int cachedMeshes = 0;  // of `meshes`, those that came from the cached layer of the world
 };
 
 class GlRenderer final : public engine::Renderer {
@@ -53,6 +56,10 @@ public:
     ~GlRenderer() override;
 
     void Draw(const engine::DrawList& list) override;
+    // The cached layer of the world (on unless IDLEPARK_WORLD_CACHE=off): the opaque meshes
+    // that stand still are drawn once into an offscreen target and copied in place of the
+    // clear. Off, every mesh is drawn every frame: the reference the layer's frames equal.
+    void SetWorldCache(bool on);
     const RenderStats& lastFrame() const { return stats_; }
 
     // Readies one more of the programs for its first draw, with a draw of it that covers no
