@@ -79,7 +79,18 @@ void SdlAudioDevice::Mix(std::uint8_t* stream, int length) {
         std::size_t index = 0;
         while (c.playing && index < total) {
             const std::size_t n = std::min(total - index, c.clip->size() - c.at);
-            SDL_MixAudioFormat(stream + index, c.clip->data() + c.at, format_, Uint32(n), c.volume);
+            const std::uint8_t* from = c.clip->bytes.data() + c.at;
+            if (c.clip->doubled) {
+                // Whole frames (the buffer and the clip are both): each sample into both channels.
+                if (expanded_.size() < n) expanded_.resize(total);
+                const std::uint8_t* sample = c.clip->bytes.data() + c.at / 2;
+                for (std::size_t i = 0; i < n; i += 4, sample += 2) {
+                    std::memcpy(&expanded_[i], sample, 2);
+                    std::memcpy(&expanded_[i + 2], sample, 2);
+                }
+                from = expanded_.data();
+            }
+            SDL_MixAudioFormat(stream + index, from, format_, Uint32(n), c.volume);
             c.at += n;
             index += n;
             if (c.at >= c.clip->size()) {
@@ -88,6 +99,21 @@ void SdlAudioDevice::Mix(std::uint8_t* stream, int length) {
             }
         }
     }
+}
+
+// Keeps `length` bytes of samples in the output's format: one channel of a 16-bit stereo
+// output where both channels of every frame are the same (see Samples), else all of them.
+void SdlAudioDevice::Keep(Samples& samples, const std::uint8_t* data, std::size_t length) const {
+    const std::size_t frames = length / 4;
+    bool doubled = channels_ == 2 && SDL_AUDIO_BITSIZE(format_) == 16 && frames > 0 && length % 4 == 0;
+    for (std::size_t i = 0; doubled && i < frames; ++i) doubled = std::memcmp(data + 4 * i, data + 4 * i + 2, 2) == 0;
+    samples.doubled = doubled;
+    if (!doubled) {
+        samples.bytes.assign(data, data + length);
+        return;
+    }
+    samples.bytes.resize(2 * frames);
+    for (std::size_t i = 0; i < frames; ++i) std::memcpy(&samples.bytes[2 * i], data + 4 * i, 2);
 }
 
 // The clip decoded as SDL_mixer's Mix_LoadWAV decodes it: SDL reads the WAV, and SDL's
@@ -119,9 +145,9 @@ const SdlAudioDevice::Samples* SdlAudioDevice::Chunk(const std::string& file) {
         SDL_FreeWAV(wav);
         cvt.buf = work.data();
         if (SDL_ConvertAudio(&cvt) < 0) return unreadable();
-        samples->assign(work.begin(), work.begin() + cvt.len_cvt);  // only the samples, not the conversion's room
+        Keep(*samples, work.data(), std::size_t(cvt.len_cvt));  // only the samples, not the conversion's room
     } else {
-        samples->assign(wav, wav + length);
+        Keep(*samples, wav, length);
         SDL_FreeWAV(wav);
     }
     return chunks_.emplace(file, std::move(samples)).first->second.get();

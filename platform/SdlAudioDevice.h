@@ -46,8 +46,15 @@ public:
     int channelCount() const { return int(channelVoice_.size()); }
 
 private:
-    // A clip's samples in the output's format.
-    using Samples = std::vector<std::uint8_t>;
+    // A clip's samples in the output's format. Where every frame of a 16-bit stereo output
+    // has the same sample in both channels (a mono clip, converted), only one of the two is
+    // kept, and the mixer writes it to both: half the memory, the same bytes mixed.
+    struct Samples {
+        std::vector<std::uint8_t> bytes;
+        bool doubled = false;  // each 16-bit sample of `bytes` is both channels of a frame
+        std::size_t size() const { return doubled ? 2 * bytes.size() : bytes.size(); }  // in the output's bytes
+        bool empty() const { return bytes.empty(); }
+    };
     // What the mixing thread reads and the game changes under the device's lock.
     struct Channel {
         const Samples* clip = nullptr;
@@ -60,6 +67,7 @@ private:
 
     SdlAudioDevice() = default;
     const Samples* Chunk(const std::string& file);
+    void Keep(Samples& samples, const std::uint8_t* data, std::size_t length) const;
     int ChannelOf(int voice) const;  // -1 when the voice has ended
     bool ChannelPlaying(int channel) const;
     int StartOnFreeChannel(const Samples& clip, bool loop);
@@ -71,6 +79,7 @@ private:
     std::uint16_t format_ = 0;
     std::uint8_t silence_ = 0;
     std::vector<Channel> mixer_;
+    std::vector<std::uint8_t> expanded_;  // the mixing thread's: a doubled clip's frames, both channels
     std::unordered_map<std::string, std::unique_ptr<Samples>> chunks_;
     std::unordered_set<std::string> unreadable_;
     std::vector<int> channelVoice_;  // the voice on each channel, 0 for none

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -191,6 +192,58 @@ TEST_F(MixedOutput, VoicesAddUpAndAStoppedOneFallsSilent) {
     for (int v : left) EXPECT_TRUE(v == 0 || v == 250 || v == 500) << v;
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back(), 0) << "silent once both are stopped";
+}
+
+// A mono clip at the output's rate: SDL's converter gives both channels of each frame the same
+// sample, so the device keeps one and mixes it into both. What is heard is SDL's conversion of
+// the clip as it is, once and looping over buffer edges (3000 frames, buffers of 1024).
+TEST_F(MixedOutput, AMonoClipSoundsAsSdlConvertsItInBothChannels) {
+    const std::uint32_t frames = 3000;
+    std::vector<std::int16_t> mono(frames);
+    for (std::uint32_t i = 0; i < frames; ++i) mono[i] = std::int16_t(int((i * 7919u) % 65535u) - 32767);  // -32767..32767, no 0 first
+    {
+        std::ofstream out((dir / "mono.wav").string(), std::ios::binary);
+        const std::uint32_t data = frames * 2;
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + data);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(44100);
+        u32(44100 * 2);
+        u16(2);
+        u16(16);
+        out.write("data", 4);
+        u32(data);
+        out.write(reinterpret_cast<const char*>(mono.data()), std::streamsize(data));
+    }
+    SDL_AudioCVT cvt;
+    ASSERT_GT(SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 44100, AUDIO_S16SYS, 2, 44100), 0);
+    cvt.len = int(frames * 2);
+    std::vector<std::uint8_t> work(std::size_t(cvt.len) * std::size_t(cvt.len_mult));
+    std::memcpy(work.data(), mono.data(), std::size_t(cvt.len));
+    cvt.buf = work.data();
+    ASSERT_EQ(SDL_ConvertAudio(&cvt), 0);
+    ASSERT_EQ(cvt.len_cvt, int(frames * 4));
+    std::vector<std::int16_t> converted(frames * 2);
+    std::memcpy(converted.data(), work.data(), converted.size() * 2);
+    const engine::AudioClipInfo clip{(dir / "mono.wav").string(), float(frames) / 44100};
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        opened.device.reset();
+        opened = platform::SdlAudioDevice::Open();
+        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_GT(opened.device->Play(clip, loop, 1.0f), 0);
+        const std::vector<std::int16_t> heard = Heard();
+        ASSERT_GE(heard.size(), loop ? 3 * converted.size() : converted.size());
+        for (size_t i = 0; i < heard.size(); ++i) {
+            const std::int16_t expected = loop || i < converted.size() ? converted[i % converted.size()] : std::int16_t(0);
+            ASSERT_EQ(heard[i], expected) << "sample " << i;
+        }
+    }
 }
 
 }  // namespace
