@@ -591,8 +591,15 @@ void App::PrepareAlongsideWindow(WindowedRun& run) {
 }
 
 int App::OpenWindow(WindowedRun& run) {
+    if (const std::filesystem::path cache = CacheFolder(); !cache.empty()) {
+        platform::GlProgram::SetCacheFolder(cache / "programs");
+        platform::PictureCache::SetCacheFolder(cache / "pictures");
+    }
     platform::WindowConfig config;
     config.displayReached = [this, &run] { PrepareAlongsideWindow(run); };
+    // Where the picture cache knows SDL_image's version, pictures it holds need no SDL_image:
+    // it is loaded when one is not there, not ahead.
+    config.preloadImageLibrary = !platform::PictureCache::RasteriserKnown();
     platform::Window::OpenResult opened = platform::Window::Open(config);
     if (!opened) {
         std::fprintf(stderr, "idlepark: cannot open a window: %s; run with --headless, or under Xvfb (xvfb-run -a idlepark)\n",
@@ -602,16 +609,13 @@ int App::OpenWindow(WindowedRun& run) {
     run.window = std::move(opened.window);
     window_ = run.window.get();
     std::string error;
-    if (const std::filesystem::path cache = CacheFolder(); !cache.empty()) {
-        platform::GlProgram::SetCacheFolder(cache / "programs");
-        platform::PictureCache::SetCacheFolder(cache / "pictures");
-    }
     run.renderer = platform::GlRenderer::Create(run.window->dialect(), &run.fonts, error);
     if (!run.renderer) {
         std::fprintf(stderr, "idlepark: cannot draw in the window (%s): %s\n", run.window->description().c_str(), error.c_str());
         return kExitNoDisplay;
     }
-    // The developer overlay (F1); the game plays on without it where ImGui cannot draw.
+    // The developer overlay (F1); ImGui starts when it is first shown, and the game plays on
+    // without it where ImGui cannot draw.
     run.overlayLayer = platform::ImGuiLayer::Create(*run.window, error);
     if (!run.overlayLayer) engine::Debug::LogFormat("overlay: the developer overlay is off ({})", error);
     overlay_ = run.overlayLayer.get();

@@ -5,46 +5,66 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "engine/core/Log.h"
 #include "platform/Window.h"
 
 namespace platform {
 
 std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(Window& window, std::string& error) {
-    SDL_GLContext context = SDL_GL_GetCurrentContext();
-    if (!context) {
+    if (!SDL_GL_GetCurrentContext()) {
         error = "no current OpenGL context";
         return nullptr;
     }
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // window places are not kept between runs
-    io.LogFilename = nullptr;
-    ImGui::StyleColorsDark();
-    const char* glsl = window.dialect() == GlslDialect::Es300 ? "#version 300 es" : "#version 330 core";
-    if (!ImGui_ImplSDL2_InitForOpenGL(window.handle(), context)) {
-        ImGui::DestroyContext();
-        error = "ImGui's SDL2 backend did not start";
-        return nullptr;
-    }
-    if (!ImGui_ImplOpenGL3_Init(glsl)) {
-        ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext();
-        error = "ImGui's OpenGL 3 backend did not start";
-        return nullptr;
-    }
+    // ImGui's SDL backend sets this (a click that focuses the window is reported as a click)
+    // when it starts; set here, the game gets the same input before the overlay first opens
+    // as after.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     std::unique_ptr<ImGuiLayer> layer(new ImGuiLayer);
     layer->window_ = &window;
     return layer;
 }
 
+bool ImGuiLayer::Start() {
+    if (started_) return true;
+    if (failed_) return false;
+    std::string error;
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    if (!context) {
+        error = "no current OpenGL context";
+    } else {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // window places are not kept between runs
+        io.LogFilename = nullptr;
+        ImGui::StyleColorsDark();
+        const char* glsl = window_->dialect() == GlslDialect::Es300 ? "#version 300 es" : "#version 330 core";
+        if (!ImGui_ImplSDL2_InitForOpenGL(window_->handle(), context)) {
+            ImGui::DestroyContext();
+            error = "ImGui's SDL2 backend did not start";
+        } else if (!ImGui_ImplOpenGL3_Init(glsl)) {
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+            error = "ImGui's OpenGL 3 backend did not start";
+        } else {
+            started_ = true;
+            return true;
+        }
+    }
+    failed_ = true;
+    engine::Debug::LogFormat("overlay: the developer overlay is off ({})", error);
+    return false;
+}
+
 ImGuiLayer::~ImGuiLayer() {
+    if (!started_) return;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
 }
 
 void ImGuiLayer::SetVisible(bool visible) {
+    if (visible && !Start()) return;  // stays hidden where ImGui cannot start
     visible_ = visible;
     drawn_ = false;
 }

@@ -20,8 +20,9 @@ class Window;
 
 class ImGuiLayer {
 public:
-    // Needs the window's OpenGL context to be current. Nothing, with `error`, when ImGui's
-    // OpenGL backend cannot draw in it.
+    // Needs the window's OpenGL context to be current (nothing, with `error`, without one).
+    // ImGui itself (its context and backends) starts when the layer is first shown; where it
+    // cannot draw in the window, that logs why once and the layer stays hidden.
     static std::unique_ptr<ImGuiLayer> Create(Window& window, std::string& error);
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
@@ -41,9 +42,11 @@ public:
 
 private:
     ImGuiLayer() = default;
+    bool Start();  // ImGui and its backends, once; false where they cannot start
 
     Window* window_ = nullptr;
     bool visible_ = false;
+    bool started_ = false, failed_ = false;  // ImGui's context and backends
     bool inFrame_ = false;
     bool drawn_ = false;       // a frame has been rendered since the layer was shown
     unsigned gameButtons_ = 0; // mouse buttons the game saw go down and not yet up (bit per button)

@@ -41,6 +41,8 @@ ImageLibrary Open() {
     Resolve(library, "IMG_Load_RW", lib.LoadRW, lib.error);
     Resolve(library, "IMG_LoadSizedSVG_RW", lib.LoadSizedSvgRW, lib.error);
     Resolve(library, "IMG_SavePNG", lib.SavePng, lib.error);
+    Dl_info info{};
+    if (lib.LinkedVersion && dladdr(reinterpret_cast<void*>(lib.LinkedVersion), &info) && info.dli_fname) lib.file = info.dli_fname;
 #endif
     return lib;
 }

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Files.h"
@@ -25,13 +28,109 @@ std::filesystem::path& CacheFolder() {
 }
 
 constexpr char kMagic[] = "idlepark picture 1\n";
+constexpr char kStampMagic[] = "idlepark rasteriser 1\n";
+
+// A file as the stamp describes it: path, device, inode, size and change time; "-" when it
+// cannot be read.
+std::string Describe(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return path + " -\n";
+    return fmt::format("{} {} {} {} {}.{}\n", path, st.st_dev, st.st_ino, st.st_size, st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+}
+
+// What the dynamic loader finds SDL_image by, from this program: its own file (its run
+// paths), the environment's library paths and preloads (and the folders named there), and
+// the system's library cache.
+std::string LoaderInputs() {
+    std::string out;
+    std::error_code ec;
+    out += Describe(std::filesystem::read_symlink("/proc/self/exe", ec).string());
+    const char* paths = std::getenv("LD_LIBRARY_PATH");
+    const char* preload = std::getenv("LD_PRELOAD");
+    out += fmt::format("LD_LIBRARY_PATH={}\nLD_PRELOAD={}\n", paths ? paths : "", preload ? preload : "");
+    for (std::string_view rest = paths ? paths : ""; !rest.empty();) {
+        const std::size_t end = rest.find_first_of(":;");
+        const std::string_view folder = rest.substr(0, end);
+        if (!folder.empty()) out += Describe(std::string(folder));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    out += Describe("/etc/ld.so.cache");
+    return out;
+}
+
+std::filesystem::path StampFile() { return CacheFolder() / "rasteriser"; }
+
+// The stamp for the library as loaded now: its version line, then what must stay the same.
+std::string StampOf(const ImageLibrary& images) {
+    const SDL_version* v = images.LinkedVersion();
+    return fmt::format("{}SDL_image {}.{}.{}\n", kStampMagic, v->major, v->minor, v->patch) + Describe(images.file) + LoaderInputs();
+}
+
+// The version line of the folder's stamp where it still holds (see RasteriserKnown).
+std::optional<std::string> StampedVersion() {
+#ifdef __EMSCRIPTEN__
+    return std::nullopt;  // linked in: nothing to spare
+#else
+    if (CacheFolder().empty()) return std::nullopt;
+    const std::optional<std::string> stamp = engine::ReadWholeFile(StampFile());
+    if (!stamp || stamp->compare(0, sizeof(kStampMagic) - 1, kStampMagic) != 0) return std::nullopt;
+    const std::size_t versionEnd = stamp->find('\n', sizeof(kStampMagic) - 1);
+    const std::size_t fileEnd = versionEnd == std::string::npos ? std::string::npos : stamp->find('\n', versionEnd + 1);
+    if (fileEnd == std::string::npos) return std::nullopt;
+    const std::string version = stamp->substr(sizeof(kStampMagic) - 1, versionEnd - (sizeof(kStampMagic) - 1));
+    const std::string file = stamp->substr(versionEnd + 1, fileEnd - versionEnd);  // with its newline
+    const std::size_t space = file.find(' ');
+    if (version.rfind("SDL_image ", 0) != 0 || space == std::string::npos) return std::nullopt;
+    if (file != Describe(file.substr(0, space)) || stamp->compare(fileEnd + 1, std::string::npos, LoaderInputs()) != 0) return std::nullopt;
+    return version;
+#endif
+}
+
+// Writes the stamp; a cache, so failing to is not an error.
+void WriteStamp(const std::string& stamp) {
+    std::error_code ec;
+    std::filesystem::create_directories(CacheFolder(), ec);
+    const std::filesystem::path file = StampFile();
+    std::filesystem::path temp = file;
+    temp += "." + std::to_string(getpid()) + ".partial";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << stamp;
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
+// SDL_image's version line ("SDL_image 2.6.3"; 0.0.0 where the library cannot be had), from
+// the stamp where it holds, else from the library, loaded now (and stamped). Worked out once
+// per cache folder.
+std::string RasteriserVersion() {
+    static std::mutex mutex;
+    static std::filesystem::path folder;
+    static std::optional<std::string> version;
+    std::lock_guard lock(mutex);
+    if (version && folder == CacheFolder()) return *version;
+    folder = CacheFolder();
+    version = StampedVersion();
+    if (version) return *version;
+    const ImageLibrary& images = ImageLibrary::Get();
+    if (!images) return *(version = "SDL_image 0.0.0");
+    const SDL_version* v = images.LinkedVersion();
+    version = fmt::format("SDL_image {}.{}.{}", v->major, v->minor, v->patch);
+#ifndef __EMSCRIPTEN__
+    if (!folder.empty() && !images.file.empty()) WriteStamp(StampOf(images));
+#endif
+    return *version;
+}
 
 // What a kept picture must match: the rasteriser, the SVG and the size asked for.
 std::string Identity(const std::string& svg, int width, int height) {
-    const ImageLibrary& images = ImageLibrary::Get();
-    const SDL_version none{};
-    const SDL_version* image = images ? images.LinkedVersion() : &none;
-    return fmt::format("{}SDL_image {}.{}.{}\n{}x{}\n{}\n", kMagic, image->major, image->minor, image->patch, width, height, svg.size()) + svg;
+    return fmt::format("{}{}\n{}x{}\n{}\n", kMagic, RasteriserVersion(), width, height, svg.size()) + svg;
 }
 
 std::filesystem::path CacheFile(const std::string& identity, int width, int height) {
@@ -83,6 +182,8 @@ void Keep(const std::string& identity, const std::filesystem::path& file, int wi
 }  // namespace
 
 void PictureCache::SetCacheFolder(std::filesystem::path folder) { CacheFolder() = std::move(folder); }
+
+bool PictureCache::RasteriserKnown() { return StampedVersion().has_value(); }
 
 int PictureCache::BucketSize(float pixels) {
     if (!(pixels > 0)) return 8;  // also NaN

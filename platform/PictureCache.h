@@ -11,7 +11,9 @@
 //
 // With a cache folder set, an SVG rasterised at a size (up to kMaxKeptPixels) is kept there
 // with the SVG it came from and SDL_image's version, and read back by a later run instead of
-// rasterised again.
+// rasterised again. SDL_image's version is known without loading the library where the
+// folder's stamp still holds (RasteriserKnown): a run whose pictures all come from the folder
+// does not load SDL_image at all.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -34,6 +36,13 @@ public:
 
     // Where rasterised pictures are kept between runs; empty (the default): nowhere.
     static void SetCacheFolder(std::filesystem::path folder);
+    // Whether the cache folder's stamp still names the SDL_image this process would load: the
+    // library file it was written for (path, device, inode, size, change time) is unchanged,
+    // and so is everything the dynamic loader finds it by (this program's file,
+    // LD_LIBRARY_PATH, LD_PRELOAD, /etc/ld.so.cache and the folders LD_LIBRARY_PATH names).
+    // Then SDL_image's version is the stamp's and the library is loaded only to rasterise.
+    // Written whenever the library is loaded for the cache (a missing or outdated stamp).
+    static bool RasteriserKnown();
 
     // The texture size for a picture drawn `pixels` wide (or tall).
     static int BucketSize(float pixels);

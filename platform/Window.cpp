@@ -98,14 +98,14 @@ glm::ivec2 FitToDisplay(int width, int height) {
 // and hardware, and with LLVM under it, it is the largest part of opening a window). When the
 // context loads them they are there, and loading them again only counts a reference. Each is
 // loaded as its loader loads it; a library that is missing (another vendor's GL) is skipped.
-// Then SDL_image (ImageLibrary), which the first pictures may need. They stay loaded while the
-// process runs.
+// Then SDL_image (ImageLibrary), which the first pictures may need, unless the app knows they
+// come from its picture cache. They stay loaded while the process runs.
 class LibraryPreload {
 public:
-    LibraryPreload()
-        : thread_([] {
+    explicit LibraryPreload(bool images)
+        : thread_([images] {
               LoadGl();
-              ImageLibrary::Get();
+              if (images) ImageLibrary::Get();
           }) {}
     ~LibraryPreload() { thread_.join(); }
     LibraryPreload(const LibraryPreload&) = delete;
@@ -145,7 +145,7 @@ private:
 Window::OpenResult Window::Open(const WindowConfig& config) {
     OpenResult result;
 #ifndef __EMSCRIPTEN__
-    LibraryPreload preload;  // joined when Open returns
+    LibraryPreload preload(config.preloadImageLibrary);  // joined when Open returns
 #endif
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, config.title.c_str());

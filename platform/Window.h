@@ -28,6 +28,9 @@ struct WindowConfig {
     // Called once SDL video has reached a display, before the window and its context are made
     // (the slow part of opening it): work that needs no window can start alongside.
     std::function<void()> displayReached;
+    // Whether SDL_image is loaded ahead, alongside the GL libraries, for the first pictures.
+    // Not where they all come from the picture cache (PictureCache::RasteriserKnown).
+    bool preloadImageLibrary = true;
 };
 
 class Window {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "platform/Image.h"
@@ -43,6 +46,24 @@ protected:
         return image.value_or(platform::Image{});
     }
 
+    // Whether a run of the scene (no screenshot: writing a PNG needs SDL_image) loads SDL_image
+    // after start, as the dynamic loader reports it; nullopt where the program links it (the
+    // sanitizer builds), so that it is there from the start.
+    std::optional<bool> LoadsSdlImage(const std::map<std::string, std::string>& env = {}) {
+        testsupport::ChildProcessOptions options;
+        options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}, {"IDLEPARK_GL", GetParam()}, {"XDG_CACHE_HOME", (dir / "cache").string()},
+                          {"LD_DEBUG", "files"}};
+        options.setEnv.insert(env.begin(), env.end());
+        testsupport::ChildProcessResult run = testsupport::RunChildProcess(
+            {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(), "--data-dir",
+             (dir / "data").string(), "--scene", "scenes/WindowTest", "--frames", "3"},
+            options);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err.substr(0, 2000);
+        // A library loaded at start is "needed by" one; any loaded one is finished at exit.
+        if (run.err.find("libSDL2_image-2.0.so.0 [0];  needed by") != std::string::npos) return std::nullopt;
+        return run.err.find("calling fini: ") != std::string::npos && run.err.find("libSDL2_image") != std::string::npos;
+    }
+
     std::vector<fs::path> Kept() const {
         std::vector<fs::path> files;
         std::error_code ec;
@@ -75,6 +96,46 @@ TEST_P(StartCache, TheNextRunDrawsTheSameFrameFromItAndADamagedOneIsMadeAgain) {
     EXPECT_TRUE(damaged.rgba == first.rgba) << "the frame drawn over a damaged cache differs from the first";
     const platform::Image remade = Shot("remade");
     EXPECT_TRUE(remade.rgba == first.rgba) << "the frame drawn from the remade cache differs from the first";
+}
+
+// A run whose pictures all come from the cache does not load SDL_image: the folder's stamp
+// gives its version while the library it names and what the loader finds it by are the same.
+// A stamp that no longer holds has the library loaded (and is written anew), and the frame
+// stays the same throughout.
+TEST_P(StartCache, PicturesFromTheCacheNeedNoSdlImageWhileItsStampHolds) {
+    const platform::Image first = Shot("first");
+    const fs::path stamp = dir / "cache" / "idlepark" / "pictures" / "rasteriser";
+    ASSERT_TRUE(fs::exists(stamp));
+    auto alter = [&](const std::string& from, const std::string& to) {
+        std::stringstream read;
+        read << std::ifstream(stamp).rdbuf();
+        std::string text = read.str();
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, from.size(), to);
+        std::ofstream(stamp, std::ios::trunc) << text;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::map<std::string, std::string> env;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"the stamp as written", [] {}, {}, false},
+        {"another version of the library's file", [&] { alter("libSDL2_image-2.0.so.0 ", "libSDL2_image-2.0.so.0 1"); }, {}, true},
+        {"the stamp written again", [] {}, {}, false},
+        {"a library path the stamp was not written with", [] {}, {{"LD_LIBRARY_PATH", (dir / "lib").string()}}, true},
+        {"a cut stamp", [&] { fs::resize_file(stamp, 10); }, {}, true},
+        {"the stamp written again after it", [] {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const std::optional<bool> loads = LoadsSdlImage(c.env);
+        if (!loads) GTEST_SKIP() << "this build of the program links SDL_image";
+        EXPECT_EQ(*loads, c.loads) << c.what;
+    }
+    EXPECT_TRUE(Shot("last").rgba == first.rgba) << "the frame differs after the stamp was remade";
 }
 
 }  // namespace
