@@ -817,7 +817,8 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     if (!instances.empty()) {
         DrawMeshGroups(groups, layerGroups, opaqueGroups, flipped, stats);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Alpha composes as "over" too, so a window with alpha stays opaque.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         DrawMeshGroups(groups, opaqueGroups, groups.size(), flipped, stats);
     }
@@ -881,7 +882,7 @@ void GlRenderer::Impl::DrawParticles(const engine::DrawList& list, const glm::ma
     glUniform3f(program->Uniform("uUp"), v[0][1], v[1][1], v[2][1]);
     SetFog(*program, camera);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glBindVertexArray(particleVao);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(particles.size()));

@@ -26,6 +26,9 @@ namespace {
 struct ContextAttempt {
     GlslDialect dialect;
     bool multisample;
+    // Eight bits of alpha in the window's buffer, kept opaque by the renderer: with it the
+    // renderer's cached world layer is copied in and out of the window as plain memory.
+    bool alpha = false;
 };
 
 const char* EnvOr(const char* name, const char* fallback) {
@@ -55,6 +58,7 @@ void SetContextAttributes(const ContextAttempt& a) {
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisample ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisample ? 4 : 0);
 }
@@ -212,7 +216,7 @@ Window::OpenResult Window::Open(const WindowConfig& config) {
         // software rasteriser (Mesa's llvmpipe under Xvfb), where multisampling costs several
         // times the frame, and a multisampled window and context a second, slow set-up at
         // start. Only a hardware renderer is asked for it.
-        if (!open({d, false})) continue;
+        if (!open({d, false, true}) && !open({d, false})) continue;
         if (!config.multisample || IsSoftwareRenderer()) break;
         close();
         if (open({d, true}) || open({d, false})) break;

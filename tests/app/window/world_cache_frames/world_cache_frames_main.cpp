@@ -4,9 +4,12 @@
 //
 //   world_cache_frames            (IDLEPARK_GL=es3 for OpenGL ES)
 //
-// Prints one line a frame, "frame N: M meshes, C cached, D pixels differ", a line when the
-// window is resized, and at the end "frames F, from the layer L, differing D"; exits 0 when no
-// pixel of any frame differs, 1 when one does, 2 when no window or renderer could be made.
+// Prints the window's alpha bits ("alpha bits A"), one line a frame, "frame N: M meshes, C
+// cached, D pixels differ, T not opaque" (T: pixels of the frame drawn with the layer whose alpha
+// in the window's buffer is not full, which a compositor would show the desktop through), a line
+// when the window is resized, and at the end "frames F, from the layer L, differing D"; exits 0
+// when no pixel of any frame differs or is translucent, 1 when one does, 2 when no window or
+// renderer could be made.
 //
 // The script: a still park of boxes, spheres, cylinders, capsules and cones on a ground
 // plane, some mirrored, with fog; animals that walk every frame; a mesh that changes colour
@@ -19,10 +22,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/DrawList.h"
+#include "platform/GlApi.h"
 #include "platform/GlRenderer.h"
 #include "platform/Window.h"
 
@@ -98,6 +103,16 @@ size_t DifferingPixels(const platform::Image& a, const platform::Image& b) {
     return differ;
 }
 
+// The pixels of the window's back buffer whose alpha is not full (none without alpha bits).
+size_t TranslucentPixels(glm::ivec2 size) {
+    std::vector<std::uint8_t> rgba(size_t(size.x) * size_t(size.y) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    size_t translucent = 0;
+    for (size_t i = 3; i < rgba.size(); i += 4) translucent += rgba[i] != 255;
+    return translucent;
+}
+
 }  // namespace
 
 int main() {
@@ -121,6 +136,9 @@ int main() {
     reference->SetWorldCache(false);
     cached->SetWorldCache(true);
     std::printf("%s\n", window.description().c_str());
+    int alphaBits = 0;
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alphaBits);
+    std::printf("alpha bits %d\n", alphaBits);
 
     int fromLayer = 0, differing = 0;
     for (int n = 0; n < kFrames; ++n) {
@@ -138,12 +156,14 @@ int main() {
         platform::Image expected = window.ReadFrame();
         cached->Draw(list);
         platform::Image drawn = window.ReadFrame();
+        size_t translucent = TranslucentPixels(window.drawableSize());
         window.Present();
         size_t differ = DifferingPixels(expected, drawn);
         const platform::RenderStats& stats = cached->lastFrame();
-        std::printf("frame %d: %d meshes, %d cached, %zu pixels differ\n", n, stats.meshes, stats.cachedMeshes, differ);
+        std::printf("frame %d: %d meshes, %d cached, %zu pixels differ, %zu not opaque\n", n, stats.meshes, stats.cachedMeshes, differ,
+                    translucent);
         fromLayer += stats.cachedMeshes > 0;
-        differing += differ > 0;
+        differing += differ > 0 || translucent > 0;
     }
     std::printf("frames %d, from the layer %d, differing %d\n", kFrames, fromLayer, differing);
     return differing == 0 ? 0 : 1;
