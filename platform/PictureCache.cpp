@@ -28,6 +28,7 @@ std::filesystem::path& CacheFolder() {
 }
 
 constexpr char kMagic[] = "idlepark picture 1\n";
+#ifndef __EMSCRIPTEN__
 constexpr char kStampMagic[] = "idlepark rasteriser 1\n";
 
 // A file as the stamp describes it: path, device, inode, size and change time; "-" when it
@@ -66,26 +67,6 @@ std::string StampOf(const ImageLibrary& images) {
     return fmt::format("{}SDL_image {}.{}.{}\n", kStampMagic, v->major, v->minor, v->patch) + Describe(images.file) + LoaderInputs();
 }
 
-// The version line of the folder's stamp where it still holds (see RasteriserKnown).
-std::optional<std::string> StampedVersion() {
-#ifdef __EMSCRIPTEN__
-    return std::nullopt;  // linked in: nothing to spare
-#else
-    if (CacheFolder().empty()) return std::nullopt;
-    const std::optional<std::string> stamp = engine::ReadWholeFile(StampFile());
-    if (!stamp || stamp->compare(0, sizeof(kStampMagic) - 1, kStampMagic) != 0) return std::nullopt;
-    const std::size_t versionEnd = stamp->find('\n', sizeof(kStampMagic) - 1);
-    const std::size_t fileEnd = versionEnd == std::string::npos ? std::string::npos : stamp->find('\n', versionEnd + 1);
-    if (fileEnd == std::string::npos) return std::nullopt;
-    const std::string version = stamp->substr(sizeof(kStampMagic) - 1, versionEnd - (sizeof(kStampMagic) - 1));
-    const std::string file = stamp->substr(versionEnd + 1, fileEnd - versionEnd);  // with its newline
-    const std::size_t space = file.find(' ');
-    if (version.rfind("SDL_image ", 0) != 0 || space == std::string::npos) return std::nullopt;
-    if (file != Describe(file.substr(0, space)) || stamp->compare(fileEnd + 1, std::string::npos, LoaderInputs()) != 0) return std::nullopt;
-    return version;
-#endif
-}
-
 // Writes the stamp; a cache, so failing to is not an error.
 void WriteStamp(const std::string& stamp) {
     std::error_code ec;
@@ -104,6 +85,27 @@ void WriteStamp(const std::string& stamp) {
     }
     std::filesystem::rename(temp, file, ec);
     if (ec) std::filesystem::remove(temp, ec);
+}
+#endif
+
+// The version line of the folder's stamp where it still holds (see RasteriserKnown).
+std::optional<std::string> StampedVersion() {
+#ifdef __EMSCRIPTEN__
+    return std::nullopt;  // linked in: nothing to spare
+#else
+    if (CacheFolder().empty()) return std::nullopt;
+    const std::optional<std::string> stamp = engine::ReadWholeFile(StampFile());
+    if (!stamp || stamp->compare(0, sizeof(kStampMagic) - 1, kStampMagic) != 0) return std::nullopt;
+    const std::size_t versionEnd = stamp->find('\n', sizeof(kStampMagic) - 1);
+    const std::size_t fileEnd = versionEnd == std::string::npos ? std::string::npos : stamp->find('\n', versionEnd + 1);
+    if (fileEnd == std::string::npos) return std::nullopt;
+    const std::string version = stamp->substr(sizeof(kStampMagic) - 1, versionEnd - (sizeof(kStampMagic) - 1));
+    const std::string file = stamp->substr(versionEnd + 1, fileEnd - versionEnd);  // with its newline
+    const std::size_t space = file.find(' ');
+    if (version.rfind("SDL_image ", 0) != 0 || space == std::string::npos) return std::nullopt;
+    if (file != Describe(file.substr(0, space)) || stamp->compare(fileEnd + 1, std::string::npos, LoaderInputs()) != 0) return std::nullopt;
+    return version;
+#endif
 }
 
 // SDL_image's version line ("SDL_image 2.6.3"; 0.0.0 where the library cannot be had), from
