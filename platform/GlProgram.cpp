@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/core/Files.h"
 
@@ -90,23 +87,12 @@ void Keep(GLuint program, const std::string& identity) {
     if (written <= 0) return;
     std::error_code ec;
     std::filesystem::create_directories(CacheFolder(), ec);
-    const std::filesystem::path file = CacheFile(identity);
-    std::filesystem::path temp = file;
-    temp += "." + std::to_string(getpid()) + ".partial";  // whole or not at all, also beside another copy of the game
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    engine::WriteFileWhole(CacheFile(identity), [&](std::ostream& out) {
         out.write(kMagic, sizeof(kMagic) - 1);
         out.write(identity.data(), std::streamsize(identity.size()));
         out.write(reinterpret_cast<const char*>(&format), sizeof(format));
         out.write(binary.data(), written);
-        if (!out.flush()) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
+    });
 #endif
 }
 

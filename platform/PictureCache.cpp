@@ -4,14 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
 
 #include <fmt/format.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -71,20 +69,7 @@ std::string StampOf(const ImageLibrary& images) {
 void WriteStamp(const std::string& stamp) {
     std::error_code ec;
     std::filesystem::create_directories(CacheFolder(), ec);
-    const std::filesystem::path file = StampFile();
-    std::filesystem::path temp = file;
-    temp += "." + std::to_string(getpid()) + ".partial";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << stamp;
-        if (!out.flush()) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
+    engine::WriteFileWhole(StampFile(), [&](std::ostream& out) { out << stamp; });
 }
 #endif
 
@@ -163,22 +148,12 @@ bool ReadKept(const std::string& identity, const std::filesystem::path& file, in
 void Keep(const std::string& identity, const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path temp = file;
-    temp += "." + std::to_string(getpid()) + ".partial";  // whole or not at all, also beside another copy of the game
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    engine::WriteFileWhole(file, [&](std::ostream& out) {
         const std::int32_t size[2] = {width, height};
         out.write(identity.data(), std::streamsize(identity.size()));
         out.write(reinterpret_cast<const char*>(size), sizeof(size));
         out.write(reinterpret_cast<const char*>(rgba.data()), std::streamsize(rgba.size()));
-        if (!out.flush()) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
+    });
 }
 
 }  // namespace

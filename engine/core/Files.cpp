@@ -1,5 +1,7 @@
 #include "engine/core/Files.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -21,6 +23,24 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
+}
+
+bool WriteFileWhole(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write) {
+    std::filesystem::path temp = file;
+    temp += "." + std::to_string(getpid()) + ".partial";
+    std::error_code ec;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) write(out);
+        if (!out || !out.flush()) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+    return !ec;
 }
 
 }  // namespace engine
