@@ -67,12 +67,6 @@ vec3 ApplyFog(vec3 color, vec3 world) {
 }
 )";
 
-// Each mesh program comes twice: with the fog, and without it for meshes the fog cannot reach
-// (all of them nearer than where it starts, or the fog off), where ApplyFog would return the
-// colour unchanged. Those need no world position at their pixels, nor the distance.
-const char* kNoFog = R"(
-vec3 ApplyFog(vec3 color, vec3 world) { return color; }
-)";
 
 const char* kMeshFragment = R"(
 uniform vec3 uLightDirection;
@@ -283,7 +277,6 @@ struct MeshGroup {
     int mesh;
     int detail;     // MeshDetail
     bool mirrored;  // negative determinant: the winding flips
-    bool fogged;    // some pixel of it may lie in the fog
     size_t first;
     size_t count;
 };
@@ -307,18 +300,6 @@ float ScreenRadius(const engine::MeshDraw& m, const engine::CameraSetup& camera,
     if (camera.projection[3][3] == 1.0f) return radius * pixelsPerUnit;
     float distance = glm::length(glm::vec3(m.model[3]) - camera.position);
     return distance <= radius ? 1e9f : radius * pixelsPerUnit / distance;
-}
-
-// Whether the camera's fog may reach a pixel of the object: its bounding sphere reaches past
-// the distance where the fog starts (or past its end, where that comes first). Nearer than
-// that the fog factor clamps to exactly 1: the colour as lit.
-bool InFog(const engine::MeshDraw& m, const engine::CameraSetup& camera) {
-    if (!camera.fog) return false;
-    float scale = std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])), glm::length(glm::vec3(m.model[2]))});
-    float farthest = glm::length(glm::vec3(m.model[3]) - camera.position) + BoundingRadius(m.mesh) * scale;
-    // A margin for the rounding of the distance at the pixels and of the fog range.
-    float clear = std::min(camera.fogStart, camera.fogEnd - 0.001f);
-    return farthest * 1.001f + 0.01f >= clear;
 }
 
 // Consecutive UI vertices with one texture (0: plain colour, `rounded` when a quad of it has
@@ -403,8 +384,10 @@ private:
 struct GlRenderer::Impl {
     FontLibrary* fonts = nullptr;
     GlslDialect dialect = GlslDialect::Core330;
-    // Indexed [flat][fogged]: round or flat-faced meshes, with or without the fog.
-    GlProgram meshPrograms[2][2];
+    // Indexed [flat]: round or flat-faced meshes. One program draws a mesh in the fog and one
+    // out of its reach alike (there its factor is exactly 1): a program apart for those would
+    // save their pixels the distance but cost another compile at the first draw.
+    GlProgram meshPrograms[2];
     GlProgram uiPictureProgram, uiPlainProgram;
     LazyProgram particleProgram{"particle", kParticleVertex, std::string(kFog) + kParticleFragment};
     LazyProgram uiRoundedProgram{"rounded UI quad", kUiVertex, kUiRoundedFragment};
@@ -426,7 +409,6 @@ struct GlRenderer::Impl {
     std::vector<size_t> liveOpaque;     // their meshes' indices
     std::vector<int> details;       // per mesh of the list
     std::vector<float> distance2;   // per mesh of the list: squared distance from the camera
-    std::vector<char> fogged;       // per mesh of the list: InFog
     std::vector<ParticleInstance> particles;
     std::vector<UiVertex> uiVertexData;
     std::vector<UiBatch> uiBatches;
@@ -479,10 +461,8 @@ struct GlRenderer::Impl {
 bool GlRenderer::Impl::Build(GlslDialect glsl, std::string& error) {
     dialect = glsl;
     for (int flat = 0; flat < 2; ++flat) {
-        for (int fogged = 0; fogged < 2; ++fogged) {
-            std::string fragment = std::string(fogged ? kFog : kNoFog) + (flat ? kFlatMeshFragment : kMeshFragment);
-            if (!meshPrograms[flat][fogged].Build(dialect, flat ? kFlatMeshVertex : kMeshVertex, fragment.c_str(), error)) return false;
-        }
+        std::string fragment = std::string(kFog) + (flat ? kFlatMeshFragment : kMeshFragment);
+        if (!meshPrograms[flat].Build(dialect, flat ? kFlatMeshVertex : kMeshVertex, fragment.c_str(), error)) return false;
     }
     if (!uiPictureProgram.Build(dialect, kUiPictureVertex, kUiPictureFragment, error)) return false;
     if (!uiPlainProgram.Build(dialect, kUiPlainVertex, kUiPlainFragment, error)) return false;
@@ -696,7 +676,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         }
     }
 
-    // Opaque instances grouped by mesh, winding and fog, first those drawn into the cached
+    // Opaque instances grouped by mesh, detail and winding, first those drawn into the cached
     // layer (when it is drawn anew), then the live ones; then the translucent ones, farthest
     // first. Each group is sorted whole, cached members and live ones together, and then
     // split, so that each part keeps the order a frame without the layer draws it in (the
@@ -705,21 +685,19 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     instances.clear();
     groups.clear();
     std::vector<size_t> translucent;
-    // By mesh, detail, winding and fog.
-    using ByFog = std::array<std::vector<size_t>, 2>;
-    std::array<std::array<std::array<ByFog, 2>, kMeshDetailCount>, std::size(kAllPrimitiveMeshes)> opaque;
+    // By mesh, detail and winding.
+    using ByWinding = std::array<std::vector<size_t>, 2>;
+    std::array<std::array<ByWinding, kMeshDetailCount>, std::size(kAllPrimitiveMeshes)> opaque;
     details.resize(list.meshes.size());
     distance2.resize(list.meshes.size());
-    fogged.resize(list.meshes.size());
     for (size_t i = 0; i < list.meshes.size(); ++i) {
         const engine::MeshDraw& m = list.meshes[i];
         if (m.color.a <= 0) continue;
         details[i] = DetailFor(ScreenRadius(m, camera, float(list.screenHeight)));
         glm::vec3 offset = glm::vec3(m.model[3]) - camera.position;
         distance2[i] = glm::dot(offset, offset);
-        fogged[i] = InFog(m, camera);
         if (m.color.a < kOpaqueAlpha) translucent.push_back(i);
-        else opaque[size_t(m.mesh)][size_t(details[i])][glm::determinant(glm::mat3(m.model)) < 0 ? 1 : 0][fogged[i] ? 1 : 0].push_back(i);
+        else opaque[size_t(m.mesh)][size_t(details[i])][glm::determinant(glm::mat3(m.model)) < 0 ? 1 : 0].push_back(i);
     }
     auto append = [&](size_t index) {
         const engine::MeshDraw& m = list.meshes[index];
@@ -733,28 +711,26 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     for (size_t mesh = 0; mesh < opaque.size(); ++mesh) {
         for (int detail = 0; detail < kMeshDetailCount; ++detail) {
             for (int mirrored = 0; mirrored < 2; ++mirrored) {
-                for (int fog = 0; fog < 2; ++fog) {  // the nearer ones, out of the fog, first
-                    std::vector<size_t>& members = opaque[mesh][size_t(detail)][size_t(mirrored)][size_t(fog)];
-                    if (members.empty()) continue;
-                    // Nearest first, so hidden fragments fail the depth test before shading.
-                    std::sort(members.begin(), members.end(), [&](size_t a, size_t b) { return distance2[a] < distance2[b]; });
-                    const MeshGroup group{int(mesh), detail, mirrored == 1, fog == 1, 0, 0};
-                    size_t liveFirst = liveOpaque.size();
-                    size_t layerFirst = instances.size();
-                    for (size_t index : members) {
-                        if (step == Step::Live || (!worldCache.cached(index))) liveOpaque.push_back(index);
-                        else if (step == Step::Build) append(index);
-                    }
-                    if (instances.size() > layerFirst) {
-                        groups.push_back(group);
-                        groups.back().first = layerFirst;
-                        groups.back().count = instances.size() - layerFirst;
-                    }
-                    if (liveOpaque.size() > liveFirst) {
-                        liveGroups.push_back(group);
-                        liveGroups.back().first = liveFirst;  // into liveOpaque until appended
-                        liveGroups.back().count = liveOpaque.size() - liveFirst;
-                    }
+                std::vector<size_t>& members = opaque[mesh][size_t(detail)][size_t(mirrored)];
+                if (members.empty()) continue;
+                // Nearest first, so hidden fragments fail the depth test before shading.
+                std::sort(members.begin(), members.end(), [&](size_t a, size_t b) { return distance2[a] < distance2[b]; });
+                const MeshGroup group{int(mesh), detail, mirrored == 1, 0, 0};
+                size_t liveFirst = liveOpaque.size();
+                size_t layerFirst = instances.size();
+                for (size_t index : members) {
+                    if (step == Step::Live || (!worldCache.cached(index))) liveOpaque.push_back(index);
+                    else if (step == Step::Build) append(index);
+                }
+                if (instances.size() > layerFirst) {
+                    groups.push_back(group);
+                    groups.back().first = layerFirst;
+                    groups.back().count = instances.size() - layerFirst;
+                }
+                if (liveOpaque.size() > liveFirst) {
+                    liveGroups.push_back(group);
+                    liveGroups.back().first = liveFirst;  // into liveOpaque until appended
+                    liveGroups.back().count = liveOpaque.size() - liveFirst;
                 }
             }
         }
@@ -773,9 +749,9 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         const engine::MeshDraw& m = list.meshes[index];
         bool mirrored = glm::determinant(glm::mat3(m.model)) < 0;
         const MeshGroup* last = groups.size() > opaqueGroups ? &groups.back() : nullptr;
-        if (last && last->mesh == int(m.mesh) && last->detail == details[index] && last->mirrored == mirrored && last->fogged == fogged[index])
+        if (last && last->mesh == int(m.mesh) && last->detail == details[index] && last->mirrored == mirrored)
             ++groups.back().count;
-        else groups.push_back({int(m.mesh), details[index], mirrored, bool(fogged[index]), instances.size(), 1});
+        else groups.push_back({int(m.mesh), details[index], mirrored, instances.size(), 1});
         append(index);
     }
     stats.cachedMeshes = step == Step::Live ? 0 : int(worldCache.cachedCount());
@@ -792,16 +768,14 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     if (!instances.empty()) {
         Stream(meshInstances, meshInstanceCapacity, instances.data(), instances.size() * sizeof(MeshInstance));
         glm::vec3 light = glm::length(camera.lightDirection) > 0 ? glm::normalize(camera.lightDirection) : glm::vec3(0, -1, 0);
-        for (const auto& byFog : meshPrograms) {
-            for (const GlProgram& program : byFog) {
-                program.Use();
-                glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-                glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(light));
-                glUniform3f(program.Uniform("uLightColor"), camera.lightColor.r, camera.lightColor.g, camera.lightColor.b);
-                glUniform1f(program.Uniform("uAmbient"), std::clamp(camera.ambient, 0.0f, 1.0f));
-                SetFog(program, camera);
-                usedMeshProgram = &program;
-            }
+        for (const GlProgram& program : meshPrograms) {
+            program.Use();
+            glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+            glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(light));
+            glUniform3f(program.Uniform("uLightColor"), camera.lightColor.r, camera.lightColor.g, camera.lightColor.b);
+            glUniform1f(program.Uniform("uAmbient"), std::clamp(camera.ambient, 0.0f, 1.0f));
+            SetFog(program, camera);
+            usedMeshProgram = &program;
         }
         glBindVertexArray(meshVao);
         glDisable(GL_BLEND);
@@ -842,7 +816,7 @@ void GlRenderer::Impl::DrawMeshGroups(const std::vector<MeshGroup>& all, size_t 
         SetFloatAttribute(8, 3, stride, base + offsetof(MeshInstance, normal2), true);
         SetFloatAttribute(9, 4, stride, base + offsetof(MeshInstance, color), true);
         glFrontFace(group.mirrored != flippedWinding ? GL_CW : GL_CCW);
-        const GlProgram* program = &meshPrograms[IsFlat(kAllPrimitiveMeshes[size_t(group.mesh)]) ? 1 : 0][group.fogged ? 1 : 0];
+        const GlProgram* program = &meshPrograms[IsFlat(kAllPrimitiveMeshes[size_t(group.mesh)]) ? 1 : 0];
         if (program != usedMeshProgram) {
             usedMeshProgram = program;
             program->Use();
@@ -1058,11 +1032,9 @@ bool GlRenderer::PrepareNextProgram() {
         const GlProgram* program;
         bool world;  // depth-tested, not blended; else blended over, as the UI is
     };
-    const auto& mesh = impl_->meshPrograms;  // [flat][fogged]
-    const Step steps[] = {{&mesh[1][0], true},
-                          {&mesh[1][1], true},
-                          {&mesh[0][0], true},
-                          {&mesh[0][1], true},
+    const auto& mesh = impl_->meshPrograms;  // [flat]
+    const Step steps[] = {{&mesh[1], true},
+                          {&mesh[0], true},
                           {&impl_->uiPlainProgram, false},
                           {&impl_->uiPictureProgram, false}};
     if (impl_->programsPrepared >= std::size(steps)) return false;
