@@ -49,7 +49,10 @@ SdlAudioDevice::OpenResult SdlAudioDevice::Open() {
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (output == 0) {
         result.error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays up, idle, until the process ends (and the device, which
+        // never opened, leaves it so): quitting it joins SDL's ALSA hot-plug thread, which naps
+        // 100 ms at a time, so a machine without a sound device would wait up to that long on
+        // the way to the first frame.
         return result;
     }
     device->output_ = output;
@@ -63,6 +66,7 @@ SdlAudioDevice::OpenResult SdlAudioDevice::Open() {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+    if (output_ == 0) return;       // never opened: see Open
     SDL_CloseAudioDevice(output_);  // the mixing thread ends before the clips go
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
