@@ -442,11 +442,11 @@ struct GlRenderer::Impl {
     void DrawWorld(const engine::DrawList& list, RenderStats& stats);
     bool MakeCacheTarget(glm::ivec2 size);
     void DestroyCacheTarget();
-    // The copies between the window and the target. Rows go in reverse order, and back again:
-    // Mesa keeps the window's rows top first and a texture's bottom first, so there a mirrored
-    // copy is a plain memory copy where a straight one is a shader pass.
-    void CopyWindowToCache();
-    void CopyCacheToWindow();
+    // Copies colour and depth between the window (0) and the target. Rows go in reverse
+    // order, and back again: Mesa keeps the window's rows top first and a texture's bottom
+    // first, so there a mirrored copy is a plain memory copy where a straight one is a shader
+    // pass.
+    void CopyLayer(GLuint fromFramebuffer, GLuint toFramebuffer);
     // `flippedWinding`: the camera keeps the orientation of the world (a left-handed world),
     // so faces towards it wind clockwise on screen.
     void DrawMeshGroups(const std::vector<MeshGroup>& groups, size_t begin, size_t end, bool flippedWinding, RenderStats& stats);
@@ -626,7 +626,7 @@ bool GlRenderer::Impl::MakeCacheTarget(glm::ivec2 size) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         // A trial copy of the window, which the frame then draws anew: the driver is the
         // judge of whether the formats match.
-        if (matched) CopyWindowToCache();
+        if (matched) CopyLayer(0, cacheTarget.framebuffer);
         matched = matched && glGetError() == GL_NO_ERROR;
     }
     if (!matched) {
@@ -643,17 +643,9 @@ void GlRenderer::Impl::DestroyCacheTarget() {
     cacheTarget = {};
 }
 
-void GlRenderer::Impl::CopyWindowToCache() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cacheTarget.framebuffer);
-    const glm::ivec2 s = cacheTarget.size;
-    glBlitFramebuffer(0, 0, s.x, s.y, 0, s.y, s.x, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void GlRenderer::Impl::CopyCacheToWindow() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, cacheTarget.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+void GlRenderer::Impl::CopyLayer(GLuint fromFramebuffer, GLuint toFramebuffer) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fromFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toFramebuffer);
     const glm::ivec2 s = cacheTarget.size;
     glBlitFramebuffer(0, 0, s.x, s.y, 0, s.y, s.x, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -760,7 +752,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
     const engine::Color clear = camera.clearColor;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     if (step == Step::Live) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    else if (step == Step::Use) CopyCacheToWindow();
+    else if (step == Step::Use) CopyLayer(cacheTarget.framebuffer, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -786,7 +778,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
         // the window's own, whatever way the driver rasterises into a texture.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawMeshGroups(groups, 0, layerGroups, flipped, stats);
-        CopyWindowToCache();
+        CopyLayer(0, cacheTarget.framebuffer);
     }
     if (!instances.empty()) {
         DrawMeshGroups(groups, layerGroups, opaqueGroups, flipped, stats);

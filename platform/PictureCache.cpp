@@ -93,26 +93,51 @@ std::optional<std::string> StampedVersion() {
 #endif
 }
 
+// What is worked out of the rasteriser once per cache folder: the stamp's verdict, read at
+// most once (the window asks it before the first picture does), and the version line.
+struct Rasteriser {
+    std::mutex mutex;
+    std::filesystem::path folder;
+    bool stampRead = false;
+    std::optional<std::string> stamped;  // the stamp's version line, where it holds
+    std::optional<std::string> version;  // RasteriserVersion's answer
+};
+
+// With the lock held: the stamp's version line for the folder in use.
+const std::optional<std::string>& Stamped(Rasteriser& r) {
+    if (r.folder != CacheFolder()) {
+        r.folder = CacheFolder();
+        r.stampRead = false;
+        r.version.reset();
+    }
+    if (!r.stampRead) {
+        r.stamped = StampedVersion();
+        r.stampRead = true;
+    }
+    return r.stamped;
+}
+
+Rasteriser& TheRasteriser() {
+    static Rasteriser r;
+    return r;
+}
+
 // SDL_image's version line ("SDL_image 2.6.3"; 0.0.0 where the library cannot be had), from
-// the stamp where it holds, else from the library, loaded now (and stamped). Worked out once
-// per cache folder.
+// the stamp where it holds, else from the library, loaded now (and stamped).
 std::string RasteriserVersion() {
-    static std::mutex mutex;
-    static std::filesystem::path folder;
-    static std::optional<std::string> version;
-    std::lock_guard lock(mutex);
-    if (version && folder == CacheFolder()) return *version;
-    folder = CacheFolder();
-    version = StampedVersion();
-    if (version) return *version;
+    Rasteriser& r = TheRasteriser();
+    std::lock_guard lock(r.mutex);
+    const std::optional<std::string>& stamped = Stamped(r);
+    if (r.version) return *r.version;
+    if (stamped) return *(r.version = stamped);
     const ImageLibrary& images = ImageLibrary::Get();
-    if (!images) return *(version = "SDL_image 0.0.0");
+    if (!images) return *(r.version = "SDL_image 0.0.0");
     const SDL_version* v = images.LinkedVersion();
-    version = fmt::format("SDL_image {}.{}.{}", v->major, v->minor, v->patch);
+    r.version = fmt::format("SDL_image {}.{}.{}", v->major, v->minor, v->patch);
 #ifndef __EMSCRIPTEN__
-    if (!folder.empty() && !images.file.empty()) WriteStamp(StampOf(images));
+    if (!r.folder.empty() && !images.file.empty()) WriteStamp(StampOf(images));
 #endif
-    return *version;
+    return *r.version;
 }
 
 // What a kept picture must match: the rasteriser, the SVG and the size asked for.
@@ -160,7 +185,11 @@ void Keep(const std::string& identity, const std::filesystem::path& file, int wi
 
 void PictureCache::SetCacheFolder(std::filesystem::path folder) { CacheFolder() = std::move(folder); }
 
-bool PictureCache::RasteriserKnown() { return StampedVersion().has_value(); }
+bool PictureCache::RasteriserKnown() {
+    Rasteriser& r = TheRasteriser();
+    std::lock_guard lock(r.mutex);
+    return Stamped(r).has_value();
+}
 
 int PictureCache::BucketSize(float pixels) {
     if (!(pixels > 0)) return 8;  // also NaN

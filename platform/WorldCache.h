@@ -2,8 +2,9 @@
 // Which of a frame's opaque meshes come from the cached layer of the world.
 //
 // Most of a park stands still between frames. The renderer draws the opaque meshes that have
-// not changed for a few frames once into an offscreen colour + depth target, and later frames
-// copy that target in place of the clear and draw live only the rest: the opaque meshes that
+// not changed for a few frames once (into the window, whose colour and depth it then copies to
+// an offscreen target), and later frames copy that target in place of the clear and draw live
+// only the rest: the opaque meshes that
 // changed, the translucent ones, the particles and the UI. WorldCachePlanner decides, frame by
 // frame, whether the layer is used as it is, drawn anew, or not used at all; it knows no GL.
 //

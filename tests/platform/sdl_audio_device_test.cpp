@@ -16,9 +16,9 @@
 
 namespace {
 
-// A silent 16-bit mono WAV of `seconds`.
-void WriteWav(const std::string& path, double seconds) {
-    const std::uint32_t rate = 22050, samples = std::uint32_t(seconds * rate), data = samples * 2;
+// A 16-bit mono WAV of `samples` at `rate`.
+void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, std::uint32_t rate) {
+    const std::uint32_t data = std::uint32_t(samples.size() * 2);
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -34,9 +34,11 @@ void WriteWav(const std::string& path, double seconds) {
     u16(16);
     out.write("data", 4);
     u32(data);
-    std::string silence(data, '\0');
-    out.write(silence.data(), std::streamsize(silence.size()));
+    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(data));
 }
+
+// A silent one of `seconds` at 22.05 kHz.
+void WriteSilentWav(const std::string& path, double seconds) { WriteWav(path, std::vector<std::int16_t>(size_t(seconds * 22050)), 22050); }
 
 // SDL's dummy output consumes sound in real time without a sound card, as on CI. Clips
 // last far longer than the test, so nothing ends on its own while it runs.
@@ -46,7 +48,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         opened = platform::SdlAudioDevice::Open();
         if (!opened) GTEST_SKIP() << "no SDL dummy audio output: " << opened.error;
-        WriteWav((dir / "long.wav").string(), 30);
+        WriteSilentWav((dir / "long.wav").string(), 30);
         clip.file = (dir / "long.wav").string();
         clip.duration = 30;
     }
@@ -201,25 +203,7 @@ TEST_F(MixedOutput, AMonoClipSoundsAsSdlConvertsItInBothChannels) {
     const std::uint32_t frames = 3000;
     std::vector<std::int16_t> mono(frames);
     for (std::uint32_t i = 0; i < frames; ++i) mono[i] = std::int16_t(int((i * 7919u) % 65535u) - 32767);  // -32767..32767, no 0 first
-    {
-        std::ofstream out((dir / "mono.wav").string(), std::ios::binary);
-        const std::uint32_t data = frames * 2;
-        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4);
-        u32(36 + data);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(44100);
-        u32(44100 * 2);
-        u16(2);
-        u16(16);
-        out.write("data", 4);
-        u32(data);
-        out.write(reinterpret_cast<const char*>(mono.data()), std::streamsize(data));
-    }
+    WriteWav((dir / "mono.wav").string(), mono, 44100);
     SDL_AudioCVT cvt;
     ASSERT_GT(SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 44100, AUDIO_S16SYS, 2, 44100), 0);
     cvt.len = int(frames * 2);

@@ -332,6 +332,21 @@ TEST_F(PhysicsQueries, WithoutAutoSyncQueriesSeeTheCollidersAsOfTheFramesFirstQu
     EXPECT_NEAR(hit.distance, 2.5f, kTol) << "at once after SyncTransforms";
 }
 
+// Casts `cast` in both backends and expects the same hits, body for body and bit for bit;
+// `hit` tells whether there were any. Call through ASSERT_NO_FATAL_FAILURE.
+void ExpectSameHits(BulletPhysicsBackend& scanned, BulletPhysicsBackend& tree, const PhysicsCast& cast, const PhysicsBodyFilter& filter,
+                    const std::string& which, bool& hit) {
+    std::vector<PhysicsBackendHit> got, expected;
+    scanned.Cast(cast, filter, got);
+    tree.Cast(cast, filter, expected);
+    hit = !expected.empty();
+    ASSERT_EQ(got.size(), expected.size()) << which;
+    for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].body, expected[k].body) << which;
+        EXPECT_EQ(got[k].distance, expected[k].distance) << which;
+    }
+}
+
 // A small world is scanned box by box before Bullet is asked. Rays and spheres aimed at the
 // surfaces of turned boxes and of spheres, some grazing past an edge, some stopping just short,
 // must find exactly what Bullet's tree finds alone, with a filter that turns some bodies away.
@@ -380,15 +395,9 @@ TEST(BulletBackend, ScanningTheBoxesFirstFindsWhatTheTreeFindsAlone) {
                                .distance = glm::distance(from, aim) + uniform(-3.0f, 3.0f),
                                .radius = std::array<float, 3>{0.0f, 0.3f, 1.0f}[size_t(i) % 3],
                                .all = i % 2 == 0};
-        std::vector<PhysicsBackendHit> got, expected;
-        scanned.Cast(cast, notFour, got);
-        tree.Cast(cast, notFour, expected);
-        hitting += !expected.empty();
-        ASSERT_EQ(got.size(), expected.size()) << "cast " << i;
-        for (size_t k = 0; k < got.size(); ++k) {
-            EXPECT_EQ(got[k].body, expected[k].body) << "cast " << i;
-            EXPECT_EQ(got[k].distance, expected[k].distance) << "cast " << i;
-        }
+        bool hit = false;
+        ASSERT_NO_FATAL_FAILURE(ExpectSameHits(scanned, tree, cast, notFour, "cast " + std::to_string(i), hit));
+        hitting += hit;
     }
     EXPECT_GT(hitting, 100) << "most casts should meet something";
 }
@@ -449,15 +458,10 @@ TEST(BulletBackend, ScanningAParkSizedWorldFindsWhatTheTreeFindsAlone) {
             }
             cast.all = i % 3 == 0;
             if (!(cast.distance > 0.0f)) continue;
-            std::vector<PhysicsBackendHit> got, expected;
-            scanned.Cast(cast, notSeven, got);
-            tree.Cast(cast, notSeven, expected);
-            hitting += !expected.empty();
-            ASSERT_EQ(got.size(), expected.size()) << "round " << round << ", cast " << i;
-            for (size_t k = 0; k < got.size(); ++k) {
-                EXPECT_EQ(got[k].body, expected[k].body) << "round " << round << ", cast " << i;
-                EXPECT_EQ(got[k].distance, expected[k].distance) << "round " << round << ", cast " << i;
-            }
+            bool hit = false;
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectSameHits(scanned, tree, cast, notSeven, "round " + std::to_string(round) + ", cast " + std::to_string(i), hit));
+            hitting += hit;
         }
         EXPECT_GT(hitting, 200) << "round " << round << ": many casts should meet something";
         EXPECT_LT(hitting, 1300) << "round " << round << ": many casts should meet nothing";
