@@ -144,16 +144,28 @@ private:
 
 Window::OpenResult Window::Open(const WindowConfig& config) {
     OpenResult result;
-#ifndef __EMSCRIPTEN__
-    LibraryPreload preload(config.preloadImageLibrary);  // joined when Open returns
-#endif
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, config.title.c_str());
+#ifndef __EMSCRIPTEN__
+    // SDL's first subsystem loads its D-Bus library and looks up its symbols, and each of those
+    // steps takes the dynamic loader's lock, which the preload below holds for as long as the
+    // GL libraries take to load: started first (the events subsystem, which video starts
+    // anyway), SDL's start does not wait for them. Its reference is dropped once video holds one.
+    int events;
+    {
+        QuietStderr quiet;
+        events = SDL_InitSubSystem(SDL_INIT_EVENTS);
+    }
+    LibraryPreload preload(config.preloadImageLibrary);  // joined when Open returns
+#endif
     int initialised;
     {
         QuietStderr quiet;
         initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
+#ifndef __EMSCRIPTEN__
+    if (events == 0) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+#endif
     if (initialised != 0) {
         result.error = std::string("SDL video did not start: ") + SDL_GetError();
         return result;
