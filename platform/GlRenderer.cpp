@@ -711,7 +711,7 @@ void GlRenderer::Impl::DrawWorld(const engine::DrawList& list, RenderStats& stat
                 size_t liveFirst = liveOpaque.size();
                 size_t layerFirst = instances.size();
                 for (size_t index : members) {
-                    if (step == Step::Live || (!worldCache.cached(index))) liveOpaque.push_back(index);
+                    if (step == Step::Live || !worldCache.cached(index)) liveOpaque.push_back(index);
                     else if (step == Step::Build) append(index);
                 }
                 if (instances.size() > layerFirst) {

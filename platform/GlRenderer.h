@@ -57,8 +57,8 @@ public:
 
     void Draw(const engine::DrawList& list) override;
     // The cached layer of the world (on unless IDLEPARK_WORLD_CACHE=off): the opaque meshes
-    // that stand still are drawn once into an offscreen target and copied in place of the
-    // clear. Off, every mesh is drawn every frame: the reference the layer's frames equal.
+    // that stand still are drawn once (into the window, then copied out to an offscreen
+    // target), and that copy comes back in place of the clear. Off, every mesh is drawn every frame: the reference the layer's frames equal.
     void SetWorldCache(bool on);
     const RenderStats& lastFrame() const { return stats_; }
 

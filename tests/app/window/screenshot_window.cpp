@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -54,6 +55,29 @@ class Window : public ::testing::TestWithParam<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(Contexts, Window, ::testing::Values("core33", "es3"), [](const auto& info) { return std::string(info.param); });
 
+// The app run on `scene` (under dir/assets) in a window of context `gl` for three frames, the
+// last saved as dir/shot.png; `extra` goes on its command line.
+testsupport::ChildProcessResult RunScene(const std::string& xvfbRun, const testsupport::TempDirectory& dir, const std::string& scene,
+                                         const char* gl, std::vector<std::string> extra = {}) {
+    testsupport::ChildProcessOptions options;
+    options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}, {"IDLEPARK_GL", gl}};
+    std::vector<std::string> argv = {xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(),
+                                     "--data-dir", (dir / "data").string(), "--scene", scene, "--screenshot", (dir / "shot.png").string(),
+                                     "--frames", "3"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return testsupport::RunChildProcess(argv, options);
+}
+
+// dir/shot.png, which must be a whole window's frame.
+void LoadShot(const testsupport::TempDirectory& dir, platform::Image& out) {
+    std::string error;
+    std::optional<platform::Image> image = platform::LoadPng((dir / "shot.png").string(), error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, kWidth);
+    ASSERT_EQ(image->height, kHeight);
+    out = std::move(*image);
+}
+
 TEST_P(Window, RendersTheFixtureSceneToAScreenshot) {
     std::optional<std::string> xvfbRun = testsupport::FindProgram("xvfb-run");
     if (!xvfbRun) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
@@ -66,45 +90,35 @@ TEST_P(Window, RendersTheFixtureSceneToAScreenshot) {
     std::ofstream(dir / "assets" / "pictures" / "window_test_square.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
         << R"(<rect x="0" y="0" width="64" height="64" fill="#FF00FF"/></svg>)";
-    std::string shot = (dir / "shot.png").string();
-
-    testsupport::ChildProcessOptions options;
-    options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}, {"IDLEPARK_GL", GetParam()}};
-    testsupport::ChildProcessResult run = testsupport::RunChildProcess(
-        {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(), "--data-dir",
-         (dir / "data").string(), "--scene", "scenes/WindowTest", "--screenshot", shot, "--frames", "3", "--stats"},
-        options);
+    testsupport::ChildProcessResult run = RunScene(*xvfbRun, dir, "scenes/WindowTest", GetParam(), {"--stats"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     bool es = std::string(GetParam()) == "es3";
     EXPECT_EQ(run.out.find("OpenGL ES") != std::string::npos, es) << "the context --stats names: " << run.out;
 
-    std::string error;
-    std::optional<platform::Image> image = platform::LoadPng(shot, error);
-    ASSERT_TRUE(image) << error;
-    ASSERT_EQ(image->width, kWidth);
-    ASSERT_EQ(image->height, kHeight);
+    platform::Image image;
+    ASSERT_NO_FATAL_FAILURE(LoadShot(dir, image));
 
     const Rgb sky{0x87, 0xC7, 0xEB};
-    EXPECT_TRUE(Near(At(*image, {270, 200}), sky, 2)) << "expected the camera's background " << sky << ", got " << At(*image, {270, 200});
+    EXPECT_TRUE(Near(At(image, {270, 200}), sky, 2)) << "expected the camera's background " << sky << ", got " << At(image, {270, 200});
 
-    Rgb box = At(*image, Project({-1.5f, 1.5f, 0}));
+    Rgb box = At(image, Project({-1.5f, 1.5f, 0}));
     EXPECT_TRUE(box.r > 150 && box.g < 50 && box.b < 50) << "expected the red box, got " << box;
-    Rgb sphere = At(*image, Project({1.5f, 1.5f, 0}));
+    Rgb sphere = At(image, Project({1.5f, 1.5f, 0}));
     EXPECT_TRUE(sphere.b > 100 && sphere.r < 50 && sphere.g < 50) << "expected the blue sphere, got " << sphere;
-    Rgb ground = At(*image, Project({0, -2, -5}));
+    Rgb ground = At(image, Project({0, -2, -5}));
     EXPECT_TRUE(ground.g > 120 && ground.r < 100 && ground.b < 100) << "expected the green ground, got " << ground;
 
-    Rgb picture = At(*image, {100, kHeight - 100});
+    Rgb picture = At(image, {100, kHeight - 100});
     EXPECT_TRUE(Near(picture, {255, 0, 255}, 8)) << "expected the magenta picture, got " << picture;
-    Rgb beside = At(*image, {200, kHeight - 100});
+    Rgb beside = At(image, {200, kHeight - 100});
     EXPECT_FALSE(Near(beside, {255, 0, 255}, 60)) << "the picture reaches past its 120 px: " << beside;
 
     // The masked panel: the picture shows inside the mask and is cut at its left
     // and right edges, where the sky shows through (without clipping both would be magenta).
-    Rgb masked = At(*image, {460, 190});
+    Rgb masked = At(image, {460, 190});
     EXPECT_TRUE(Near(masked, {255, 0, 255}, 8)) << "expected the masked picture inside its mask, got " << masked;
     for (int x : {380, 530}) {
-        Rgb cut = At(*image, {x, 190});
+        Rgb cut = At(image, {x, 190});
         EXPECT_TRUE(Near(cut, sky, 2)) << "expected the background outside the mask at x " << x << ", got " << cut;
     }
 
@@ -113,7 +127,7 @@ TEST_P(Window, RendersTheFixtureSceneToAScreenshot) {
     int inside = 0, below = 0;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            Rgb c = At(*image, {x, y});
+            Rgb c = At(image, {x, y});
             if (c.r > 60 || c.g > 60 || c.b > 60) continue;
             bool inRect = x >= 70 && x < 470 && y >= 40 && y < 120;
             (inRect ? inside : below) += 1;
@@ -152,33 +166,23 @@ TEST_P(Window, FogsWhatLiesPastItsStartOnly) {
        "components": [{"type": "MeshRenderer", "mesh": "Box", "color": "#FF0000"}]},
       {"name": "Far Sphere", "transform": {"position": [6, 12, 30], "scale": [4, 4, 4]},
        "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": "#0000FF"}]}]})";
-    std::string shot = (dir / "shot.png").string();
-
-    testsupport::ChildProcessOptions options;
-    options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}, {"IDLEPARK_GL", GetParam()}};
-    testsupport::ChildProcessResult run = testsupport::RunChildProcess(
-        {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(), "--data-dir",
-         (dir / "data").string(), "--scene", "scenes/FogTest", "--screenshot", shot, "--frames", "3"},
-        options);
+    testsupport::ChildProcessResult run = RunScene(*xvfbRun, dir, "scenes/FogTest", GetParam());
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    std::string error;
-    std::optional<platform::Image> image = platform::LoadPng(shot, error);
-    ASSERT_TRUE(image) << error;
-    ASSERT_EQ(image->width, kWidth);
-    ASSERT_EQ(image->height, kHeight);
+    platform::Image image;
+    ASSERT_NO_FATAL_FAILURE(LoadShot(dir, image));
 
     const Rgb fog{255, 0, 255};
-    Rgb box = At(*image, Project({-1.5f, 1.5f, 0}));
+    Rgb box = At(image, Project({-1.5f, 1.5f, 0}));
     EXPECT_TRUE(box.r > 150 && box.g < 50 && box.b < 50) << "expected the near red box out of the fog, got " << box;
-    Rgb sphere = At(*image, Project({1.5f, 1.5f, 0}));
+    Rgb sphere = At(image, Project({1.5f, 1.5f, 0}));
     EXPECT_TRUE(sphere.b > 100 && sphere.r < 50 && sphere.g < 50) << "expected the near blue sphere out of the fog, got " << sphere;
     for (glm::vec3 far : {glm::vec3{-6, 12, 30}, glm::vec3{6, 12, 30}}) {
-        Rgb c = At(*image, Project(far));
+        Rgb c = At(image, Project(far));
         EXPECT_TRUE(Near(c, fog, 2)) << "expected the fog colour over the mesh at z " << far.z << ", x " << far.x << ", got " << c;
     }
-    Rgb nearGround = At(*image, Project({0, -2, -5}));
+    Rgb nearGround = At(image, Project({0, -2, -5}));
     EXPECT_TRUE(nearGround.g > 120 && nearGround.r < 100 && nearGround.b < 100) << "expected the green ground near the camera, got " << nearGround;
-    Rgb farGround = At(*image, Project({0, -2, 13}));
+    Rgb farGround = At(image, Project({0, -2, 13}));
     EXPECT_TRUE(Near(farGround, fog, 2)) << "expected the fog colour over the far ground, got " << farGround;
 }
 
@@ -204,31 +208,21 @@ TEST_P(Window, DrawsParticlesAndRoundedQuadsWithProgramsBuiltAtFirstUse) {
          {"name": "Rounded", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
                                       "anchoredPosition": [0, 40], "sizeDelta": [200, 200]},
           "components": [{"type": "Image", "color": "#FF8000", "cornerRadius": 60}]}]}]})";
-    std::string shot = (dir / "shot.png").string();
-
-    testsupport::ChildProcessOptions options;
-    options.setEnv = {{"SDL_AUDIODRIVER", "dummy"}, {"IDLEPARK_GL", GetParam()}};
-    testsupport::ChildProcessResult run = testsupport::RunChildProcess(
-        {*xvfbRun, "-a", "-s", "-screen 0 540x960x24", IDLEPARK_APP_PATH, "--assets", (dir / "assets").string(), "--data-dir",
-         (dir / "data").string(), "--scene", "scenes/LateProgramsTest", "--screenshot", shot, "--frames", "3"},
-        options);
+    testsupport::ChildProcessResult run = RunScene(*xvfbRun, dir, "scenes/LateProgramsTest", GetParam());
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err.find("does not build"), std::string::npos) << run.err;
-    std::string error;
-    std::optional<platform::Image> image = platform::LoadPng(shot, error);
-    ASSERT_TRUE(image) << error;
-    ASSERT_EQ(image->width, kWidth);
-    ASSERT_EQ(image->height, kHeight);
+    platform::Image image;
+    ASSERT_NO_FATAL_FAILURE(LoadShot(dir, image));
 
     const Rgb sky{0x87, 0xC7, 0xEB}, yellow{255, 255, 0}, orange{255, 128, 0};
-    Rgb spark = At(*image, Project({0, -0.5f, 0}));
+    Rgb spark = At(image, Project({0, -0.5f, 0}));
     EXPECT_TRUE(Near(spark, yellow, 2)) << "expected the yellow particle, got " << spark;
     for (glm::ivec2 p : {glm::ivec2{270, 820}, glm::ivec2{172, 820}, glm::ivec2{270, 722}}) {
-        Rgb c = At(*image, p);
+        Rgb c = At(image, p);
         EXPECT_TRUE(Near(c, orange, 2)) << "expected the orange quad at " << p.x << ", " << p.y << ", got " << c;
     }
     for (glm::ivec2 corner : {glm::ivec2{172, 722}, glm::ivec2{367, 722}, glm::ivec2{172, 917}, glm::ivec2{367, 917}}) {
-        Rgb c = At(*image, corner);
+        Rgb c = At(image, corner);
         EXPECT_TRUE(Near(c, sky, 2)) << "expected the sky in the rounded-off corner at " << corner.x << ", " << corner.y << ", got " << c;
     }
 }
