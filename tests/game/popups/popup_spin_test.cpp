@@ -200,6 +200,24 @@ TEST_F(PopupSpinTest, ThePenguinIsWonOnceThenItsSlotPaysJewels) {
     EXPECT_EQ(saved.back().chaIdx, 0);
 }
 
+// The back key on the penguin's card collects it as the Collect button does: the penguin won is
+// placed and saved, not thrown away with slot 7 turned into jewels for good.
+TEST_F(PopupSpinTest, TheBackKeyOnThePenguinsCardPlacesThePenguin) {
+    Start(10);
+    const size_t animals = ZuSpawn::Instance()->_chaList.size();
+    SpinTo(1830);
+    ASSERT_EQ(reward()->_imgIcon->sprite, "penguin");
+    world.input.Back();
+    world.Advance(0.5f);
+    EXPECT_EQ(reward(), nullptr);
+    EXPECT_EQ(spin(), nullptr);
+    EXPECT_FALSE(Qo::PopupManager::Instance()->IsActive);
+    ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animals + 1);
+    EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
+    ASSERT_FALSE(data().chaList.empty());
+    EXPECT_EQ(data().chaList.back().idx, 100);
+}
+
 TEST_F(PopupSpinTest, AfterThePenguinSlotSevenPays150Jewels) {
     Start(5, /*penguinWon=*/true);
     SpinTo(1830);
