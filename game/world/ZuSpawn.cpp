@@ -127,8 +127,11 @@ void ZuSpawn::InitChaSpawn() {
 }
 
 Actor* ZuSpawn::SpawnCharacter(int idx, int chaidx, bool special) {
-    if (CheckSpawn()) return nullptr;
-    const int b = SetSearchSpawn();
+    // The special animal is a prize already won and saved by its caller: it joins a full park
+    // too, without a place if none is left, as a saved animal over the places does at a start.
+    if (!special && CheckSpawn()) return nullptr;
+    int b = SetSearchSpawn();
+    if (b < 0 && special && OpenStageCount() > 0) b = engine::Random::Range(0, OpenStageCount());
     if (b < 0) {
         engine::Debug::LogWarning(fmt::format("ZuSpawn: no open stage has a free place; animal ({}, {}) is not placed", idx,
                                               chaidx));

@@ -34,7 +34,9 @@ public:
     void InitChaSpawn();
     // Places one new animal of kind (idx, chaidx), or the special animal idx, with the close-up,
     // and returns it; nothing (nullptr) when the park is full or no open stage has a free place.
-    // The saved animal list is the caller's to write.
+    // The special animal (a roulette prize, won already) comes into a full park all the same,
+    // in a random open stage without a place when none is free. The saved animal list is the
+    // caller's to write.
     Actor* SpawnCharacter(int idx, int chaidx, bool special = false);
     // True when the park is full: the animals placed are at least the free places left in the
     // stages up to the newest.

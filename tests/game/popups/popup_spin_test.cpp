@@ -30,8 +30,13 @@ class PopupSpinTest : public ::testing::Test {
 protected:
     explicit PopupSpinTest(glm::ivec2 screen = {540, 960}) : world(1, screen) {}
 
-    void Start(int jewel, bool penguinWon = false) {
+    void Start(int jewel, bool penguinWon = false, bool fullPark = false) {
         world.SetSaved("UserData", UserJson(jewel));
+        if (fullPark) {
+            world.SetSaved("UserData", "{\"lastStage\":7,\"buildLevel\":5,\"gold\":0,\"heart\":0,\"jewel\":" +
+                                           std::to_string(jewel) + R"(,"incubator":-1})");
+            world.SaveBuiltPark(31);
+        }
         ASSERT_TRUE(world.Load()) << world.LastError();
         if (penguinWon) ZuData::Instance()->SavePenguin();
         world.Frame();
@@ -215,6 +220,20 @@ TEST_F(PopupSpinTest, TheBackKeyOnThePenguinsCardPlacesThePenguin) {
     ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animals + 1);
     EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
     ASSERT_FALSE(data().chaList.empty());
+    EXPECT_EQ(data().chaList.back().idx, 100);
+}
+
+// The penguin is won when the wheel stops: a full park takes it all the same, rather than
+// keeping it in the saved list alone, to appear only after a restart.
+TEST_F(PopupSpinTest, AFullParkTakesThePenguinWon) {
+    Start(10, /*penguinWon=*/false, /*fullPark=*/true);
+    ASSERT_TRUE(ZuSpawn::Instance()->CheckSpawn());
+    const size_t animals = ZuSpawn::Instance()->_chaList.size();
+    SpinTo(1830);
+    world.input.Click(world.ScreenCentre("Canvas/Popups/PopupItemReward/Collect"));
+    world.Advance(0.5f);
+    ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animals + 1);
+    EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
     EXPECT_EQ(data().chaList.back().idx, 100);
 }
 
