@@ -6,6 +6,7 @@
 // order placed and the free places of each stage.
 //
 //   {"type": "ZuSpawn", "_trCharacter": "@World/Animals", "_maxCharacter": [10, 3, 3, 0, 2, 4, 5, 4]}
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@
 class ZuSpawn : public MonoSingleton<ZuSpawn> {
 public:
     engine::Ref<engine::Transform> _trCharacter;               // parent of every placed animal
-    std::vector<int> _maxCharacter{10, 3, 3, 0, 2, 4, 5, 4};   // free places left, by stage
+    static constexpr std::array<int, 8> kDefaultPlaces{10, 3, 3, 0, 2, 4, 5, 4};
+    std::vector<int> _maxCharacter{kDefaultPlaces.begin(), kDefaultPlaces.end()};  // free places left, by stage
     std::vector<engine::Ref<Actor>> _chaList;                   // animals in the park, in the order placed
     int total = 0;                                              // the free-place sum of the last CheckSpawn
 
