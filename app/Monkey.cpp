@@ -47,15 +47,25 @@ Monkey::Action Monkey::Step(engine::Engine& engine, ScenarioHost& host, engine::
         return Action::None;
     }
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    if (unit(rng_) > 0.3) return Action::None;  // most frames the game just runs
-    ++actions_;
-    const double roll = unit(rng_);
     auto tap = [&](glm::vec2 at) {
         host.FeedInput({.kind = K::PointerMove, .position = at});
         host.FeedInput({.kind = K::MouseDown, .id = 0, .position = at});
         mouseDown_ = true;
         downAt_ = at;
     };
+    // An impatient player: right after paying, now and then press the last two buttons again
+    // at once (the popup opened again, the same upgrade), while what was paid for still runs.
+    if (std::exchange(paid_, false) && unit(rng_) < 0.5) again_.assign(lastButtons_.begin(), lastButtons_.end());
+    if (!again_.empty()) {
+        ++actions_;
+        tap(again_.front());
+        again_.erase(again_.begin());
+        buttonsFrame_ = -kButtonsFrames;
+        return Action::Again;
+    }
+    if (unit(rng_) > 0.3) return Action::None;  // most frames the game just runs
+    ++actions_;
+    const double roll = unit(rng_);
     if (roll < 0.45) {
         if (frames_ - buttonsFrame_ >= kButtonsFrames) {
             buttonsFrame_ = frames_;
@@ -70,7 +80,10 @@ Monkey::Action Monkey::Step(engine::Engine& engine, ScenarioHost& host, engine::
             }
         }
         if (!buttons_.empty()) {
-            tap(buttons_[std::uniform_int_distribution<std::size_t>(0, buttons_.size() - 1)(rng_)]);
+            const glm::vec2 at = buttons_[std::uniform_int_distribution<std::size_t>(0, buttons_.size() - 1)(rng_)];
+            tap(at);
+            lastButtons_[0] = lastButtons_[1];
+            lastButtons_[1] = at;
             return Action::Button;
         }
     }
@@ -267,6 +280,7 @@ std::string Monkey::CheckPayments() {
     const bool shown = now.levels > before.levels || (now.building && !before.building) || now.animals > before.animals ||
                        now.copies > before.copies || (before.incubator == -1 && now.incubator != -1) ||
                        (now.spinning && !before.spinning);
+    paid_ = now.gold < before.gold || now.heart < before.heart || now.jewel < before.jewel || now.copies < before.copies;
     if (shown) return {};
     for (auto [name, was, is] : {std::tuple{"gold", before.gold, now.gold}, std::tuple{"hearts", before.heart, now.heart},
                                  std::tuple{"jewels", before.jewel, now.jewel}, std::tuple{"copies", before.copies, now.copies}})

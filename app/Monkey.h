@@ -3,6 +3,8 @@
 // after every frame that the game is still sound. It taps active buttons found through the
 // object tree and random points of the park, presses the back key, moves the wall clock
 // forwards and back, and now and then quits and starts the game again on the same data folder.
+// Right after a frame that took a balance it now and then presses its last two buttons again,
+// as an impatient player does (the popup opened again and the same upgrade pressed).
 //
 // Invariants, after every frame: no balance negative; eight stages, levels within 0 and the
 // highest level; the newest stage 0 to 8 (0 to 7 once clamped); every stored text reads
@@ -22,6 +24,7 @@
 //   egg on the stand, a spin;
 // - the saved animal list and the park hold the same animals; the penguin, once won, is saved
 //   (as soon as its reward card is gone); a showcase animal is awake only in a built habitat.
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -42,7 +45,7 @@ class ScenarioHost;
 
 class Monkey {
 public:
-    enum class Action { None, Tap, Button, Back, Clock, Restart };
+    enum class Action { None, Tap, Button, Back, Clock, Restart, Again };
 
     static constexpr double kStandingLimit = 60;     // game seconds an animal may stand
     static constexpr std::int64_t kObjectAllowance = 1500;  // objects beyond the run's first frame (popups, pools)
@@ -102,6 +105,9 @@ private:
     static constexpr int kButtonsFrames = 20;
     std::vector<glm::vec2> buttons_;
     std::int64_t buttonsFrame_ = -kButtonsFrames;
+    std::array<glm::vec2, 2> lastButtons_{};  // the centres of the last two buttons tapped
+    std::vector<glm::vec2> again_;            // taps to make again, one a frame
+    bool paid_ = false;                       // the last frame took a balance
 
     // Per run.
     bool runStarted_ = false;
