@@ -66,6 +66,20 @@ protected:
         return static_cast<engine::RectTransform*>(world.Find(kSpin + "/Wheel/Slot" + std::to_string(k) + "/Icon")->transform())->sizeDelta;
     }
     ZuData& data() { return *ZuData::Instance(); }
+    // After the penguin's card was collected: both popups closed, the penguin in the park and
+    // in the saved list.
+    void ExpectPenguinPlaced(size_t animalsBefore) {
+        world.Advance(0.5f);
+        EXPECT_EQ(reward(), nullptr);
+        EXPECT_EQ(spin(), nullptr);
+        EXPECT_FALSE(Qo::PopupManager::Instance()->IsActive);
+        ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animalsBefore + 1);
+        EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
+        const auto& saved = data().chaList;
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(saved.back().idx, 100);
+        EXPECT_EQ(saved.back().chaIdx, 0);
+    }
 
     const std::string kSpin = "Canvas/Popups/PopupDailySpinReward";
     MainSceneWorld world;
@@ -193,16 +207,7 @@ TEST_F(PopupSpinTest, ThePenguinIsWonOnceThenItsSlotPaysJewels) {
     EXPECT_EQ(SlotIconSize(7), glm::vec2(60, 60));
 
     world.input.Click(world.ScreenCentre("Canvas/Popups/PopupItemReward/Collect"));
-    world.Advance(0.5f);
-    EXPECT_EQ(reward(), nullptr);
-    EXPECT_EQ(spin(), nullptr);
-    EXPECT_FALSE(Qo::PopupManager::Instance()->IsActive);
-    ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animals + 1);
-    EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
-    const auto& saved = data().chaList;
-    ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(saved.back().idx, 100);
-    EXPECT_EQ(saved.back().chaIdx, 0);
+    ExpectPenguinPlaced(animals);
 }
 
 // The back key on the penguin's card collects it as the Collect button does: the penguin won is
@@ -213,14 +218,7 @@ TEST_F(PopupSpinTest, TheBackKeyOnThePenguinsCardPlacesThePenguin) {
     SpinTo(1830);
     ASSERT_EQ(reward()->_imgIcon->sprite, "penguin");
     world.input.Back();
-    world.Advance(0.5f);
-    EXPECT_EQ(reward(), nullptr);
-    EXPECT_EQ(spin(), nullptr);
-    EXPECT_FALSE(Qo::PopupManager::Instance()->IsActive);
-    ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animals + 1);
-    EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
-    ASSERT_FALSE(data().chaList.empty());
-    EXPECT_EQ(data().chaList.back().idx, 100);
+    ExpectPenguinPlaced(animals);
 }
 
 // The penguin is won when the wheel stops: a full park takes it all the same, rather than
@@ -231,10 +229,7 @@ TEST_F(PopupSpinTest, AFullParkTakesThePenguinWon) {
     const size_t animals = ZuSpawn::Instance()->_chaList.size();
     SpinTo(1830);
     world.input.Click(world.ScreenCentre("Canvas/Popups/PopupItemReward/Collect"));
-    world.Advance(0.5f);
-    ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animals + 1);
-    EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
-    EXPECT_EQ(data().chaList.back().idx, 100);
+    ExpectPenguinPlaced(animals);
 }
 
 TEST_F(PopupSpinTest, AfterThePenguinSlotSevenPays150Jewels) {
