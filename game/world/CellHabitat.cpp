@@ -20,6 +20,7 @@
 #include "text/Util.h"
 #include "world/Actor.h"
 #include "world/ActorIcon.h"
+#include "world/ZuBuild.h"
 #include "world/ZuRes.h"
 
 IDLEPARK_REGISTER_COMPONENT(CellHabitat, engine::Behaviour) {
@@ -43,6 +44,8 @@ IDLEPARK_REGISTER_COMPONENT(CellHabitat, engine::Behaviour) {
     t.Field("_txtCLevel", &CellHabitat::_txtCLevel);
     t.Field("Timer", &CellHabitat::Timer);
     t.Field("_totalPrice", &CellHabitat::_totalPrice);
+    t.Field("_txtGCaption", &CellHabitat::_txtGCaption);
+    t.Field("_txtNextCaption", &CellHabitat::_txtNextCaption);
     engine::Methods::Register<CellHabitat>("OnClickUpgrade", &CellHabitat::OnClickUpgrade);
     engine::Methods::Register<CellHabitat>("OnClickCharacterUpgrade", &CellHabitat::OnClickCharacterUpgrade);
 }
@@ -82,8 +85,35 @@ int CellHabitat::AnimalIncome(int cget, int clevel) { return Scaled(cget, clevel
 
 void CellHabitat::Init(int idx, std::function<void()> upgrade) {
     _idx = idx;
+    if (_txtGCaption) _idleGCaption = _txtGCaption->text;
+    if (_txtNextCaption) _idleNextCaption = _txtNextCaption->text;
     Upgrade();
     OnUpgrade = std::move(upgrade);
+    ShowBuilding(ZuBuild::Instance()->_isBuild);
+}
+
+void CellHabitat::Update() {
+    const bool building = ZuBuild::Instance()->_isBuild;
+    if (building != _showsBuilding) ShowBuilding(building);
+}
+
+void CellHabitat::ShowBuilding(bool building) {
+    _showsBuilding = building;
+    SetText(_txtGCaption, building ? kBuildingCaption : _idleGCaption);
+    SetText(_txtNextCaption, building ? kBuildingCaption : _idleNextCaption);
+}
+
+CellHabitat::Refusal CellHabitat::GroundRefusal() const {
+    if (ZuBuild::Instance()->_isBuild) return Refusal::Building;
+    const StageInfoData* stage = ZuData::Instance()->GetStageData(_idx);
+    if (stage && stage->glevel >= StageInfoData::kMaxLevel) return Refusal::TopLevel;
+    return Refusal::None;
+}
+
+CellHabitat::Refusal CellHabitat::AnimalRefusal() const {
+    const StageInfoData* stage = ZuData::Instance()->GetStageData(_idx);
+    if (stage && stage->clevel >= StageInfoData::kMaxLevel) return Refusal::TopLevel;
+    return Refusal::None;
 }
 
 void CellHabitat::Upgrade() {
@@ -121,6 +151,7 @@ void CellHabitat::OnClickUpgrade() {
     ZuData* data = ZuData::Instance();
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
+    if (GroundRefusal() != Refusal::None) return;
     if (!data->SaveGold(-GroundLevelPrice(g->GUpgrade, stage->glevel))) return;
     Upgrade();
     RefreshShowcaseIcon();
@@ -138,6 +169,7 @@ void CellHabitat::OnClickCharacterUpgrade() {
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
     const int clevel = stage->clevel;
+    if (AnimalRefusal() != Refusal::None) return;
     if (!data->SaveHeart(-AnimalLevelPrice(g->CUpgrade, clevel))) return;
     data->SaveStageData(_idx, 0, clevel + 1);
     Upgrade();
