@@ -166,7 +166,7 @@ engine::GameObject* ArtSheet::AddCell(const Entry& entry, glm::vec2 topLeft) {
     if (engine::Transform* p = cell->transform()->Find("Picture"))
         if (auto* image = p->gameObject()->GetComponent<engine::Image>()) {
             image->sprite = known ? entry.picture : engine::Sprite{};
-            if (!known) image->color = engine::Color(0.9f, 0.2f, 0.25f, 1.0f);
+            if (!known) image->color = engine::Color{0.9f, 0.2f, 0.25f, 1.0f};
         }
     if (engine::Transform* n = cell->transform()->Find("Name"))
         if (auto* label = n->gameObject()->GetComponent<engine::Text>())
