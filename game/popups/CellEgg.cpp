@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Methods.h"
 #include "engine/ui/Text.h"
+#include "mainscreen/ZuToast.h"
 #include "mainscreen/ZuUi.h"
 #include "popups/PopupManager.h"
 #include "text/Util.h"
@@ -41,10 +42,19 @@ void CellEgg::Init(int idx, std::function<void(int)>) {
 }
 
 void CellEgg::OnClickBuyEgg() {
-    if (ZuSpawn::Instance()->CheckSpawn()) return;
+    if (ZuSpawn::Instance()->CheckSpawn()) {
+        ZuToast::Show(Message::ParkFull);
+        return;
+    }
     ZuData* data = ZuData::Instance();
-    if (data->_incubator != -1) return;
-    if (!data->SaveGold(-EggActor::kEggPrice)) return;
+    if (data->_incubator != -1) {
+        ZuToast::Show(Message::EggStandBusy);
+        return;
+    }
+    if (!data->SaveGold(-EggActor::kEggPrice)) {
+        ZuToast::Show(Message::NotEnoughGold);
+        return;
+    }
     CreateEgg();
 }
 

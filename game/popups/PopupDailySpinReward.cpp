@@ -11,6 +11,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Methods.h"
+#include "mainscreen/ZuToast.h"
 #include "popups/PopupItemReward.h"
 #include "popups/PopupManager.h"
 #include "sound/SoundManager.h"
@@ -126,7 +127,10 @@ engine::Sprite PopupDailySpinReward::GetServerRewardItemTypeSprite(ServerItemInd
 
 void PopupDailySpinReward::OnPressSpin() {
     if (!enableButton) return;
-    if (!ZuData::Instance()->SaveGem(-RetryCoinCount)) return;
+    if (!ZuData::Instance()->SaveGem(-RetryCoinCount)) {
+        ZuToast::Show(Message::NotEnoughJewels);
+        return;
+    }
     spinByCoin = true;
     SetActive(_effect, true);
 

@@ -16,6 +16,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Methods.h"
 #include "engine/ui/Text.h"
+#include "mainscreen/PriceCue.h"
+#include "mainscreen/ZuToast.h"
 #include "mainscreen/ZuUi.h"
 #include "text/Util.h"
 #include "world/Actor.h"
@@ -43,6 +45,9 @@ IDLEPARK_REGISTER_COMPONENT(CellHabitat, engine::Behaviour) {
     t.Field("_txtCLevel", &CellHabitat::_txtCLevel);
     t.Field("Timer", &CellHabitat::Timer);
     t.Field("_totalPrice", &CellHabitat::_totalPrice);
+    t.Field("_cueGround", &CellHabitat::_cueGround);
+    t.Field("_cueAnimal", &CellHabitat::_cueAnimal);
+    t.Field("_cueNext", &CellHabitat::_cueNext);
     engine::Methods::Register<CellHabitat>("OnClickUpgrade", &CellHabitat::OnClickUpgrade);
     engine::Methods::Register<CellHabitat>("OnClickCharacterUpgrade", &CellHabitat::OnClickCharacterUpgrade);
 }
@@ -73,6 +78,10 @@ void SetPicture(const engine::Ref<engine::Image>& image, const std::string& pict
     if (image) image->sprite = picture;
 }
 
+void SetPrice(const engine::Ref<PriceCue>& cue, int price) {
+    if (cue) cue->SetPrice(price);
+}
+
 }  // namespace
 
 int CellHabitat::GroundLevelPrice(int gupgrade, int glevel) { return Scaled(gupgrade, glevel, 0.1f); }
@@ -97,6 +106,9 @@ void CellHabitat::Upgrade() {
         SetPicture(_imgCharacter, info->_animalIcon);
     }
     SetText(_txtNextPrice, Util::ChangeMoney(g->GUpgrade));
+    SetPrice(_cueNext, g->GUpgrade);
+    SetPrice(_cueGround, GroundLevelPrice(g->GUpgrade, stage->glevel));
+    SetPrice(_cueAnimal, AnimalLevelPrice(g->CUpgrade, stage->clevel));
     SetText(_txtNextName, g->GName);
     SetText(_txtGPrice, Util::ChangeMoney(GroundLevelPrice(g->GUpgrade, stage->glevel)));
     SetText(_txtCPrice, Util::ChangeMoney(AnimalLevelPrice(g->CUpgrade, stage->clevel)));
@@ -121,7 +133,10 @@ void CellHabitat::OnClickUpgrade() {
     ZuData* data = ZuData::Instance();
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
-    if (!data->SaveGold(-GroundLevelPrice(g->GUpgrade, stage->glevel))) return;
+    if (!data->SaveGold(-GroundLevelPrice(g->GUpgrade, stage->glevel))) {
+        ZuToast::Show(Message::NotEnoughGold);
+        return;
+    }
     Upgrade();
     RefreshShowcaseIcon();
     // The builder may close the popup, which destroys this row at once: keep what is needed.
@@ -138,8 +153,25 @@ void CellHabitat::OnClickCharacterUpgrade() {
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
     const int clevel = stage->clevel;
-    if (!data->SaveHeart(-AnimalLevelPrice(g->CUpgrade, clevel))) return;
+    if (!data->SaveHeart(-AnimalLevelPrice(g->CUpgrade, clevel))) {
+        ZuToast::Show(Message::NotEnoughHearts);
+        return;
+    }
     data->SaveStageData(_idx, 0, clevel + 1);
     Upgrade();
     RefreshShowcaseIcon();
+}
+
+bool CellHabitat::HasPayableUpgrade(int idx) {
+    ZuData* data = ZuData::Instance();
+    const int last = ZuUi::ClampedLastStage();
+    const StageInfoData* stage = data->GetStageData(idx);
+    auto g = SpecManager::GetGroundSpec(idx + 1);
+    if (idx > last || !stage || !g) return false;
+    // The newest stage before its first build shows only the build (PopupBuild::Init).
+    const StageInfoData* newest = data->GetStageData(last);
+    if (idx == last && newest && newest->glevel == 0) return data->_gold >= GroundLevelPrice(g->GUpgrade, 0);
+    const bool ground = stage->glevel < StageInfoData::kMaxLevel && data->_gold >= GroundLevelPrice(g->GUpgrade, stage->glevel);
+    const bool animal = stage->clevel < StageInfoData::kMaxLevel && data->_heart >= AnimalLevelPrice(g->CUpgrade, stage->clevel);
+    return ground || animal;
 }

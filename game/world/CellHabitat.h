@@ -21,6 +21,8 @@ class Image;
 class Text;
 }  // namespace engine
 
+class PriceCue;
+
 class CellHabitat : public engine::Behaviour {
 public:
     int _idx = 0;                       // stage index
@@ -44,6 +46,11 @@ public:
     engine::Ref<engine::Text> _txtCLevel;
     int Timer = 5;
     engine::Ref<engine::Text> _totalPrice;
+    // The cues on the three paid buttons (the ground and animal upgrades, the first build):
+    // each shows whether its price can be paid now.
+    engine::Ref<PriceCue> _cueGround;
+    engine::Ref<PriceCue> _cueAnimal;
+    engine::Ref<PriceCue> _cueNext;
 
     void Init(int idx, std::function<void()> upgrade);
     // Fills the texts and pictures from the stage's levels, then refreshes the main screen's
@@ -53,6 +60,11 @@ public:
     void OnClickUpgrade();
     // Hearts for the next animal level; refused when the hearts are short.
     void OnClickCharacterUpgrade();
+
+    // Whether the build popup's row of stage `idx` offers an upgrade the balances pay now, in
+    // the layout the popup gives it (a locked row offers none, the newest stage before its
+    // first build only the build, the highest level nothing more).
+    static bool HasPayableUpgrade(int idx);
 
     static int GroundLevelPrice(int gupgrade, int glevel);
     static int AnimalLevelPrice(int cupgrade, int clevel);
