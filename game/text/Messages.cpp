@@ -11,6 +11,7 @@ constexpr std::array<const char*, size_t(Message::Count)> kDefaults = {
     "No ad available right now",
     "The park is full",
     "Still building: wait a moment",
+    "This is the highest level",
     "An egg is already incubating",
     "Tap the ground for coins",
     "You can build! Open Build",

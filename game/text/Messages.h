@@ -15,6 +15,7 @@ enum class Message {
     NoAdAvailable,
     ParkFull,
     StillBuilding,
+    TopLevel,
     EggStandBusy,
     // The guide's steps, in order.
     GuideTapGround,

@@ -22,6 +22,7 @@
 #include "text/Util.h"
 #include "world/Actor.h"
 #include "world/ActorIcon.h"
+#include "world/ZuBuild.h"
 #include "world/ZuRes.h"
 
 IDLEPARK_REGISTER_COMPONENT(CellHabitat, engine::Behaviour) {
@@ -48,6 +49,8 @@ IDLEPARK_REGISTER_COMPONENT(CellHabitat, engine::Behaviour) {
     t.Field("_cueGround", &CellHabitat::_cueGround);
     t.Field("_cueAnimal", &CellHabitat::_cueAnimal);
     t.Field("_cueNext", &CellHabitat::_cueNext);
+    t.Field("_txtGCaption", &CellHabitat::_txtGCaption);
+    t.Field("_txtNextCaption", &CellHabitat::_txtNextCaption);
     engine::Methods::Register<CellHabitat>("OnClickUpgrade", &CellHabitat::OnClickUpgrade);
     engine::Methods::Register<CellHabitat>("OnClickCharacterUpgrade", &CellHabitat::OnClickCharacterUpgrade);
 }
@@ -82,6 +85,15 @@ void SetPrice(const engine::Ref<PriceCue>& cue, int price) {
     if (cue) cue->SetPrice(price);
 }
 
+// The toast beside a refused upgrade: the reason, or the currency that is short.
+void SayRefused(CellHabitat::Refusal refusal, Message shortOf) {
+    switch (refusal) {
+        case CellHabitat::Refusal::Building: ZuToast::Show(Message::StillBuilding); break;
+        case CellHabitat::Refusal::TopLevel: ZuToast::Show(Message::TopLevel); break;
+        case CellHabitat::Refusal::None: ZuToast::Show(shortOf); break;
+    }
+}
+
 }  // namespace
 
 int CellHabitat::GroundLevelPrice(int gupgrade, int glevel) { return Scaled(gupgrade, glevel, 0.1f); }
@@ -91,8 +103,35 @@ int CellHabitat::AnimalIncome(int cget, int clevel) { return Scaled(cget, clevel
 
 void CellHabitat::Init(int idx, std::function<void()> upgrade) {
     _idx = idx;
+    if (_txtGCaption) _idleGCaption = _txtGCaption->text;
+    if (_txtNextCaption) _idleNextCaption = _txtNextCaption->text;
     Upgrade();
     OnUpgrade = std::move(upgrade);
+    ShowBuilding(ZuBuild::Instance()->_isBuild);
+}
+
+void CellHabitat::Update() {
+    const bool building = ZuBuild::Instance()->_isBuild;
+    if (building != _showsBuilding) ShowBuilding(building);
+}
+
+void CellHabitat::ShowBuilding(bool building) {
+    _showsBuilding = building;
+    SetText(_txtGCaption, building ? kBuildingCaption : _idleGCaption);
+    SetText(_txtNextCaption, building ? kBuildingCaption : _idleNextCaption);
+}
+
+CellHabitat::Refusal CellHabitat::GroundRefusal() const {
+    if (ZuBuild::Instance()->_isBuild) return Refusal::Building;
+    const StageInfoData* stage = ZuData::Instance()->GetStageData(_idx);
+    if (stage && stage->glevel >= StageInfoData::kMaxLevel) return Refusal::TopLevel;
+    return Refusal::None;
+}
+
+CellHabitat::Refusal CellHabitat::AnimalRefusal() const {
+    const StageInfoData* stage = ZuData::Instance()->GetStageData(_idx);
+    if (stage && stage->clevel >= StageInfoData::kMaxLevel) return Refusal::TopLevel;
+    return Refusal::None;
 }
 
 void CellHabitat::Upgrade() {
@@ -133,8 +172,12 @@ void CellHabitat::OnClickUpgrade() {
     ZuData* data = ZuData::Instance();
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
+    if (const Refusal refusal = GroundRefusal(); refusal != Refusal::None) {
+        SayRefused(refusal, Message::NotEnoughGold);
+        return;
+    }
     if (!data->SaveGold(-GroundLevelPrice(g->GUpgrade, stage->glevel))) {
-        ZuToast::Show(Message::NotEnoughGold);
+        SayRefused(Refusal::None, Message::NotEnoughGold);
         return;
     }
     Upgrade();
@@ -153,8 +196,12 @@ void CellHabitat::OnClickCharacterUpgrade() {
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
     const int clevel = stage->clevel;
+    if (const Refusal refusal = AnimalRefusal(); refusal != Refusal::None) {
+        SayRefused(refusal, Message::NotEnoughHearts);
+        return;
+    }
     if (!data->SaveHeart(-AnimalLevelPrice(g->CUpgrade, clevel))) {
-        ZuToast::Show(Message::NotEnoughHearts);
+        SayRefused(Refusal::None, Message::NotEnoughHearts);
         return;
     }
     data->SaveStageData(_idx, 0, clevel + 1);

@@ -210,11 +210,12 @@ TEST_F(ArtTemplates, ParkHasTheNodesTheGameLooksUp) {
         engine::GameObject* habitat = Child(park, stage);
         ASSERT_NE(habitat, nullptr) << stage;
         EXPECT_NE(Child(habitat, "Showcase"), nullptr) << stage;
-        // The drinking trough stops walking animals through its body on layer 10.
+        // The drinking trough is scenery: a body that stood still on layer 10 would stop every
+        // animal idling south of it each time it set off (the body probe looks along +z).
         engine::GameObject* trough = Child(habitat, "Trough");
         ASSERT_NE(trough, nullptr) << stage;
-        EXPECT_EQ(trough->layer, 10) << stage;
-        EXPECT_NE(trough->GetComponent<engine::BoxCollider>(), nullptr) << stage;
+        EXPECT_EQ(trough->layer, 0) << stage;
+        EXPECT_EQ(trough->GetComponentInChildren<engine::BoxCollider>(true), nullptr) << stage;
         engine::GameObject* build = Child(habitat, "Build");
         ASSERT_NE(build, nullptr) << stage;
         EXPECT_GE(build->transform()->childCount(), 3) << stage;
