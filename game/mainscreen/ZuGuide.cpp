@@ -109,8 +109,9 @@ void ZuGuide::Awake() {
 }
 
 void ZuGuide::Start() {
-    if (engine::Prefs::HasKey(kKey)) step_ = std::clamp(engine::Prefs::GetInt(kKey, 0), 0, int(Finished));
-    else step_ = AlreadyBuilt() ? Finished : TapGround;
+    // A start after the first build (in this game or before the guide was there) shows none.
+    const int stored = std::clamp(engine::Prefs::GetInt(kKey, TapGround), int(TapGround), int(Finished));
+    step_ = AlreadyBuilt() ? Finished : stored;
     Hide();
     if (step_ == Finished) return;
     if (_hand)
@@ -147,7 +148,11 @@ bool ZuGuide::Target(glm::vec2& at, std::string& line) const {
     if ((ui->_Title && ui->_Title->activeInHierarchy()) || ZuBuild::Instance()->_isBuild) return false;
     if (_celebration && !_celebration->shown().empty()) return false;
     Qo::Popup* popup = OpenPopup();
-    switch (step_) {
+    // Build is no use while the gold does not pay the first part (it went on an egg, say): the
+    // hand goes back to the ground until it does.
+    const bool shortOfGold = ZuData::Instance()->_gold < FirstPartPrice();
+    const int step = (step_ == OpenBuild || step_ == RaisePart) && shortOfGold && !popup ? TapGround : step_;
+    switch (step) {
         case TapGround: {
             if (popup || !_ground || !ui->_cam) return false;
             const glm::vec3 p = ui->_cam->WorldToScreenPoint(_ground->position());

@@ -11,9 +11,10 @@
 // A step ends when the player does it, or once it has been done some other way (gold from
 // the gift, hearts from the roulette, a level raised in the build popup); the guide then goes
 // on with the first step not done. Its progress is the number of steps done, saved under the
-// key "Guide" (5: finished, and it never shows again). A game that has no such key but has
-// built already (a player from before the guide) counts as finished; nothing is written for
-// it. The guide never takes a press: its group does not block hits.
+// key "Guide" (5: finished, and it never shows again), so a game closed before its first build
+// goes on where it was. A start after the first build shows no guide: the guide belongs to the
+// session of the first build, and a player from before the guide, who has built, never sees
+// it (nothing is written for them). The guide never takes a press: its group does not block hits.
 #include <string>
 
 #include <glm/glm.hpp>
