@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Methods.h"
 #include "engine/ui/Text.h"
+#include "mainscreen/PriceCue.h"
 #include "mainscreen/ZuToast.h"
 #include "mainscreen/ZuUi.h"
 #include "popups/PopupManager.h"
@@ -31,7 +32,10 @@ void CellEgg::Init(int idx, std::function<void(int)>) {
         if (_name) _name->text = info->_name;
         if (_icon && !info->_sprEgg.empty()) _icon->sprite = info->_sprEgg;
     }
-    if (_txtPrice) _txtPrice->text = Util::ChangeMoney(EggActor::kEggPrice);
+    if (_txtPrice) {
+        _txtPrice->text = Util::ChangeMoney(EggActor::kEggPrice);
+        if (PriceCue* cue = _txtPrice->GetComponentInParent<PriceCue>()) cue->SetPrice(EggActor::kEggPrice);
+    }
     if (_txtState) {
         const int incubating = ZuData::Instance()->_incubator;
         if (incubating == idx) _txtState->text = "Incubating";

@@ -11,6 +11,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Methods.h"
+#include "mainscreen/PriceCue.h"
 #include "mainscreen/ZuToast.h"
 #include "popups/PopupItemReward.h"
 #include "popups/PopupManager.h"
@@ -111,7 +112,10 @@ void PopupDailySpinReward::UpdateSpinData() {
         if (size_t(k) < TextRewardItemValues.size() && TextRewardItemValues[size_t(k)])
             TextRewardItemValues[size_t(k)]->text = "x " + Util::ChangeMoney(row.rewardCount);
     }
-    if (TextRetryCoinCount) TextRetryCoinCount->text = "x " + std::to_string(RetryCoinCount);
+    if (TextRetryCoinCount) {
+        TextRetryCoinCount->text = "x " + std::to_string(RetryCoinCount);
+        if (PriceCue* cue = TextRetryCoinCount->GetComponentInParent<PriceCue>()) cue->SetPrice(RetryCoinCount);
+    }
 }
 
 engine::Sprite PopupDailySpinReward::GetServerRewardItemTypeSprite(ServerItemIndex itemIndex) {

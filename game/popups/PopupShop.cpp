@@ -21,6 +21,7 @@ IDLEPARK_REGISTER_COMPONENT(PopupShop, Qo::Popup) {
     t.Field("_AdIcon", &PopupShop::_AdIcon);
     t.Field("_txtJewel", &PopupShop::_txtJewel);
     t.Field("_cueCommon", &PopupShop::_cueCommon);
+    t.Field("_cuePremium", &PopupShop::_cuePremium);
     engine::Methods::Register<PopupShop>("OnClickGacha", &PopupShop::OnClickGacha);
     engine::Methods::Register<PopupShop>("OnClickAd", &PopupShop::OnClickAd);
 }
@@ -28,6 +29,8 @@ IDLEPARK_REGISTER_COMPONENT(PopupShop, Qo::Popup) {
 void PopupShop::Init() {
     ZuData::Instance()->LoadLastDailyBonusDate();
     ChangeText();
+    if (_cuePremium) _cuePremium->SetPrice(kPremiumPrice);
+    OnUpdateSTime();
 }
 
 void PopupShop::ChangeText() {
