@@ -8,7 +8,7 @@ CMAKE_FLAGS += -DIDLEPARK_WERROR=ON
 endif
 ARGS ?=
 
-.PHONY: run test bootstrap build bench asan asan-clang fuzz soak clean web web-serve web-test
+.PHONY: run test bootstrap build bench asan asan-clang fuzz soak clean web web-serve web-test art-sheet
 
 bootstrap:
 	@bash scripts/bootstrap.sh
@@ -70,6 +70,17 @@ bench: bootstrap
 	    --benchmark_out=build/release/bench/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
 	done
 	@build/release/bench/bench_table build/release/bench/results/*_bench.json
+
+# The art sheets in docs/ (docs/art.md): every portrait, egg and chest frame as the game draws
+# them (art-sheet.png), and each portrait beside its 3D model (art-models.png), in the window.
+art-sheet: bootstrap
+	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target idlepark
+	@for page in pictures:ArtSheet models:ArtModels; do \
+	  dir=$$(mktemp -d) && xvfb-run -a -s "-screen 0 1600x1600x24" ./build/release/app/idlepark --scene scenes/$${page#*:} \
+	    --script tools/art-sheet/$${page%%:*}.txt --data-dir $$dir || exit 1; rm -rf $$dir; \
+	done
+	@ls -l docs/art-sheet.png docs/art-models.png
 
 clean:
 	rm -rf build

@@ -596,6 +596,11 @@ int App::OpenWindow(WindowedRun& run) {
         platform::PictureCache::SetCacheFolder(cache / "pictures");
     }
     platform::WindowConfig config;
+    // A script made on another screen opens its window at that size (where the display has room).
+    if (scriptScreen_) {
+        config.width = scriptScreen_->x;
+        config.height = scriptScreen_->y;
+    }
     config.displayReached = [this, &run] { PrepareAlongsideWindow(run); };
     // Where the picture cache knows SDL_image's version, pictures it holds need no SDL_image:
     // it is loaded when one is not there, not ahead.

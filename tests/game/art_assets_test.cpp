@@ -112,7 +112,8 @@ TEST(ArtAssets, ThePicturesTheGameNamesExist) {
     std::vector<std::string> names{"coin", "heart", "jewel", "egg", "incubator", "btn_build", "btn_shop", "btn_spin",
                                    "btn_animals", "btn_settings", "close", "panel", "pill", "button", "gauge_bg",
                                    "gauge_fill", "badge", "title_logo", "penguin", "orca", "gift", "roulette_wheel",
-                                   "roulette_pointer"};
+                                   "roulette_pointer", "chest_common", "chest_reward", "chest_common_base",
+                                   "chest_common_lid", "chest_reward_base", "chest_reward_lid", "chest_flash"};
     for (int s = 1; s <= 8; ++s) {
         names.push_back("stage" + std::to_string(s));
         names.push_back("ground" + std::to_string(s));

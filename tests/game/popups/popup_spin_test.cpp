@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data/ZuData.h"
@@ -16,6 +18,7 @@
 #include "popups/PopupDailySpinReward.h"
 #include "popups/PopupItemReward.h"
 #include "popups/PopupManager.h"
+#include "tests/support/DejaVuMeasurer.h"
 #include "tests/support/MainSceneWorld.h"
 #include "world/ZuSpawn.h"
 
@@ -242,3 +245,58 @@ TEST_F(PopupSpinLandscapeTest, InLandscapeTheBackgroundFitsThePopup) {
     EXPECT_FLOAT_EQ(bg->offsetMin().x, 0);
     EXPECT_FLOAT_EQ(bg->offsetMax().x, 0);
 }
+
+namespace {
+
+// Whether a disc overlaps an upright rectangle by more than `slack` pixels.
+bool DiscOverlaps(glm::vec2 centre, float radius, glm::vec2 lo, glm::vec2 hi, float slack) {
+    const glm::vec2 nearest = glm::clamp(centre, lo, hi);
+    return glm::length(centre - nearest) < radius - slack;
+}
+
+}  // namespace
+
+// No prize picture lies over any slot's label, with the penguin's big picture in slot 7 and with
+// the jewels after it, in portrait and in landscape. A label is the text as the font draws it,
+// upright at its place; a picture is the disc its drawing fills (the round prize pictures keep
+// within nine tenths of their square).
+class PopupSpinLabelTest : public PopupSpinTest, public ::testing::WithParamInterface<std::tuple<glm::ivec2, bool>> {
+protected:
+    PopupSpinLabelTest() : PopupSpinTest(std::get<0>(GetParam())) {}
+};
+
+TEST_P(PopupSpinLabelTest, NoPictureCoversALabel) {
+    const bool won = std::get<1>(GetParam());
+    Start(0, won);
+    DejaVuMeasurer measurer;
+    const std::string wheel = kSpin + "/Wheel/Slot";
+    std::array<glm::vec3, 8> discs{};  // centre, radius
+    std::array<std::pair<glm::vec2, glm::vec2>, 8> labels{};
+    for (int k = 0; k < 8; ++k) {
+        auto* icon = static_cast<engine::RectTransform*>(world.Find(wheel + std::to_string(k) + "/Icon")->transform());
+        glm::vec3 c[4];
+        icon->GetWorldCorners(c);
+        discs[size_t(k)] = glm::vec3((glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f, 0.45f * glm::length(glm::vec2(c[1] - c[0])));
+        const auto* text = world.Find(wheel + std::to_string(k) + "/Value")->GetComponent<engine::Text>();
+        auto* rect = static_cast<engine::RectTransform*>(text->transform());
+        const engine::Rect box = rect->ScreenRect();
+        const float scale = glm::length(glm::vec2(rect->localToWorldMatrix()[0]));
+        const glm::vec2 half = measurer.Measure(text->text, float(text->fontSize), text->bold) * scale * 0.5f;
+        const glm::vec2 mid{box.x + box.width * 0.5f, box.y + box.height * 0.5f};
+        labels[size_t(k)] = {mid - half, mid + half};
+    }
+    EXPECT_GT(discs[7].z, discs[0].z * (won ? 0.9f : 1.9f)) << "slot 7's picture has its size";
+    for (int k = 0; k < 8; ++k)
+        for (int l = 0; l < 8; ++l)
+            EXPECT_FALSE(DiscOverlaps(glm::vec2(discs[size_t(k)]), discs[size_t(k)].z, labels[size_t(l)].first,
+                                      labels[size_t(l)].second, 1.0f))
+                << "the picture of slot " << k << " covers the label of slot " << l << " (\"" << SlotValue(l) << "\")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheels, PopupSpinLabelTest,
+                         ::testing::Combine(::testing::Values(glm::ivec2(540, 960), glm::ivec2(960, 540)), ::testing::Bool()),
+                         [](const auto& info) {
+                             const glm::ivec2 screen = std::get<0>(info.param);
+                             return std::to_string(screen.x) + "x" + std::to_string(screen.y) +
+                                    (std::get<1>(info.param) ? "_PenguinWon" : "_PenguinToWin");
+                         });
