@@ -27,6 +27,8 @@
 #include "engine/world/Camera.h"
 #include "engine/world/CameraView.h"
 #include "mainscreen/GetGoldText.h"
+#include "mainscreen/PriceCue.h"
+#include "mainscreen/ZuToast.h"
 #include "mainscreen/VfxEffect.h"
 #include "mainscreen/WingEffect.h"
 #include "popups/PopupAnimal.h"
@@ -195,7 +197,11 @@ void ZuUi::SettingUpgrade() {
     if (_txtName) _txtName->text = g->GName;
     if (_txtGetgold) _txtGetgold->text = Util::ChangeMoney(data->TotalGetData(s));
     if (_txtLevel) _txtLevel->text = std::to_string(stage->clevel);
-    if (_txtStagePrice) _txtStagePrice->text = std::to_string(UpgradePrice(stage->clevel, g->CUpgrade));
+    if (_txtStagePrice) {
+        const int price = UpgradePrice(stage->clevel, g->CUpgrade);
+        _txtStagePrice->text = std::to_string(price);
+        if (PriceCue* cue = _txtStagePrice->GetComponentInParent<PriceCue>()) cue->SetPrice(price);
+    }
 }
 
 void ZuUi::OnClickUpgrade() {
@@ -209,7 +215,10 @@ void ZuUi::OnClickUpgrade() {
     }
     const int clevel = stage->clevel;
     if (clevel >= StageInfoData::kMaxLevel) return;  // the highest level: nothing more to buy
-    if (!data->SaveHeart(-UpgradePrice(clevel, g->CUpgrade))) return;
+    if (!data->SaveHeart(-UpgradePrice(clevel, g->CUpgrade))) {
+        ZuToast::Show(Message::NotEnoughHearts);
+        return;
+    }
     data->SaveStageData(s, 0, clevel + 1);
     SettingUpgrade();
     Actor* showcase = s < int(_StageActor.size()) ? _StageActor[size_t(s)].Get() : nullptr;

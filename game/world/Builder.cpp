@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
+#include "mainscreen/ZuCelebration.h"
 #include "mainscreen/ZuUi.h"
 #include "popups/PopupManager.h"
 #include "world/Actor.h"
@@ -76,7 +77,8 @@ void Builder::FinishRaise() {
     ZuData* data = ZuData::Instance();
     ++_level;
     // Only the newest stage opens the next one (an older stage's parts all stand already).
-    if (_level >= PartCount() && _idx == data->_lastStage) data->_lastStage += 1;
+    const bool completes = _level >= PartCount() && _idx == data->_lastStage;
+    if (completes) data->_lastStage += 1;
     data->SaveStageData(_idx, _level, 0);
     data->_buildLevel = _level;
     data->SaveUserData();
@@ -86,6 +88,7 @@ void Builder::FinishRaise() {
     if (Builder* next = build->GetBuilder(_idx + 1)) next->ShowLook();
     ShowIncome();
     ZuUi::Instance()->ChangeCamera(0);
+    if (completes) ZuCelebration::HabitatComplete(_idx);
 }
 
 void Builder::ShowIncome() const {

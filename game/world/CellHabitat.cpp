@@ -16,6 +16,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Methods.h"
 #include "engine/ui/Text.h"
+#include "mainscreen/PriceCue.h"
+#include "mainscreen/ZuToast.h"
 #include "mainscreen/ZuUi.h"
 #include "text/Util.h"
 #include "world/Actor.h"
@@ -44,6 +46,9 @@ IDLEPARK_REGISTER_COMPONENT(CellHabitat, engine::Behaviour) {
     t.Field("_txtCLevel", &CellHabitat::_txtCLevel);
     t.Field("Timer", &CellHabitat::Timer);
     t.Field("_totalPrice", &CellHabitat::_totalPrice);
+    t.Field("_cueGround", &CellHabitat::_cueGround);
+    t.Field("_cueAnimal", &CellHabitat::_cueAnimal);
+    t.Field("_cueNext", &CellHabitat::_cueNext);
     t.Field("_txtGCaption", &CellHabitat::_txtGCaption);
     t.Field("_txtNextCaption", &CellHabitat::_txtNextCaption);
     engine::Methods::Register<CellHabitat>("OnClickUpgrade", &CellHabitat::OnClickUpgrade);
@@ -74,6 +79,19 @@ void SetText(const engine::Ref<engine::Text>& label, std::string text) {
 
 void SetPicture(const engine::Ref<engine::Image>& image, const std::string& picture) {
     if (image) image->sprite = picture;
+}
+
+void SetPrice(const engine::Ref<PriceCue>& cue, int price) {
+    if (cue) cue->SetPrice(price);
+}
+
+// The toast beside a refused upgrade: the reason, or the currency that is short.
+void SayRefused(CellHabitat::Refusal refusal, Message shortOf) {
+    switch (refusal) {
+        case CellHabitat::Refusal::Building: ZuToast::Show(Message::StillBuilding); break;
+        case CellHabitat::Refusal::TopLevel: ZuToast::Show(Message::TopLevel); break;
+        case CellHabitat::Refusal::None: ZuToast::Show(shortOf); break;
+    }
 }
 
 }  // namespace
@@ -130,6 +148,9 @@ void CellHabitat::Upgrade() {
         SetPicture(_imgCharacter, info->_animalIcon);
     }
     SetText(_txtNextPrice, Util::ChangeMoney(g->GUpgrade));
+    SetPrice(_cueNext, g->GUpgrade);
+    SetPrice(_cueGround, GroundLevelPrice(g->GUpgrade, stage->glevel));
+    SetPrice(_cueAnimal, AnimalLevelPrice(g->CUpgrade, stage->clevel));
     SetText(_txtNextName, g->GName);
     SetText(_txtGPrice, Util::ChangeMoney(GroundLevelPrice(g->GUpgrade, stage->glevel)));
     SetText(_txtCPrice, Util::ChangeMoney(AnimalLevelPrice(g->CUpgrade, stage->clevel)));
@@ -154,8 +175,14 @@ void CellHabitat::OnClickUpgrade() {
     ZuData* data = ZuData::Instance();
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
-    if (GroundRefusal() != Refusal::None) return;
-    if (!data->SaveGold(-GroundLevelPrice(g->GUpgrade, stage->glevel))) return;
+    if (const Refusal refusal = GroundRefusal(); refusal != Refusal::None) {
+        SayRefused(refusal, Message::NotEnoughGold);
+        return;
+    }
+    if (!data->SaveGold(-GroundLevelPrice(g->GUpgrade, stage->glevel))) {
+        SayRefused(Refusal::None, Message::NotEnoughGold);
+        return;
+    }
     Upgrade();
     RefreshShowcaseIcon();
     // The builder may close the popup, which destroys this row at once: keep what is needed.
@@ -172,9 +199,29 @@ void CellHabitat::OnClickCharacterUpgrade() {
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
     const int clevel = stage->clevel;
-    if (AnimalRefusal() != Refusal::None) return;
-    if (!data->SaveHeart(-AnimalLevelPrice(g->CUpgrade, clevel))) return;
+    if (const Refusal refusal = AnimalRefusal(); refusal != Refusal::None) {
+        SayRefused(refusal, Message::NotEnoughHearts);
+        return;
+    }
+    if (!data->SaveHeart(-AnimalLevelPrice(g->CUpgrade, clevel))) {
+        SayRefused(Refusal::None, Message::NotEnoughHearts);
+        return;
+    }
     data->SaveStageData(_idx, 0, clevel + 1);
     Upgrade();
     RefreshShowcaseIcon();
+}
+
+bool CellHabitat::HasPayableUpgrade(int idx) {
+    ZuData* data = ZuData::Instance();
+    const int last = ZuUi::ClampedLastStage();
+    const StageInfoData* stage = data->GetStageData(idx);
+    auto g = SpecManager::GetGroundSpec(idx + 1);
+    if (idx > last || !stage || !g) return false;
+    // The newest stage before its first build shows only the build (PopupBuild::Init).
+    const StageInfoData* newest = data->GetStageData(last);
+    if (idx == last && newest && newest->glevel == 0) return data->_gold >= GroundLevelPrice(g->GUpgrade, 0);
+    const bool ground = stage->glevel < StageInfoData::kMaxLevel && data->_gold >= GroundLevelPrice(g->GUpgrade, stage->glevel);
+    const bool animal = stage->clevel < StageInfoData::kMaxLevel && data->_heart >= AnimalLevelPrice(g->CUpgrade, stage->clevel);
+    return ground || animal;
 }

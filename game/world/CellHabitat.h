@@ -22,6 +22,8 @@ class Image;
 class Text;
 }  // namespace engine
 
+class PriceCue;
+
 class CellHabitat : public engine::Behaviour {
 public:
     // Why a paid upgrade of the row takes nothing: a part is still rising (the builders raise
@@ -53,6 +55,11 @@ public:
     engine::Ref<engine::Text> _totalPrice;
     engine::Ref<engine::Text> _txtGCaption;     // the ground upgrade's caption: kBuildingCaption while a part rises
     engine::Ref<engine::Text> _txtNextCaption;  // the first build's caption, likewise
+    // The cues on the three paid buttons (the ground and animal upgrades, the first build):
+    // each shows whether its price can be paid now.
+    engine::Ref<PriceCue> _cueGround;
+    engine::Ref<PriceCue> _cueAnimal;
+    engine::Ref<PriceCue> _cueNext;
 
     void Init(int idx, std::function<void()> upgrade);
     // Fills the texts and pictures from the stage's levels, then refreshes the main screen's
@@ -69,6 +76,11 @@ public:
     void OnClickCharacterUpgrade();
     Refusal GroundRefusal() const;
     Refusal AnimalRefusal() const;
+
+    // Whether the build popup's row of stage `idx` offers an upgrade the balances pay now, in
+    // the layout the popup gives it (a locked row offers none, the newest stage before its
+    // first build only the build, the highest level nothing more).
+    static bool HasPayableUpgrade(int idx);
 
     static int GroundLevelPrice(int gupgrade, int glevel);
     static int AnimalLevelPrice(int cupgrade, int clevel);
