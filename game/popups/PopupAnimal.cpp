@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Methods.h"
+#include "mainscreen/ZuToast.h"
 #include "popups/PopupAnimalSend.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupRows.h"
@@ -98,14 +99,19 @@ void CellAnimal::UpdateData() {}
 
 void CellAnimal::OnClickAnimal() {
     if (_btnClick) return;
-    // A full park places nothing: refused before anything is taken, as buying an egg is.
+    // A full park places nothing: refused before anything is taken, as buying an egg is, and
+    // said so.
     ZuSpawn* spawn = ZuSpawn::Instance();
-    if (spawn->CheckSpawn()) return;
+    if (spawn->CheckSpawn()) {
+        ZuToast::Show(Message::ParkFull);
+        return;
+    }
     _btnClick = true;
     const int idx = _idx, chaIdx = _chaIdx;
     // The copies go only for an animal placed (no open stage may have a free place left).
     if (!spawn->SpawnCharacter(idx, chaIdx, false)) {
         _btnClick = false;
+        ZuToast::Show(Message::ParkFull);
         return;
     }
     ZuData* data = ZuData::Instance();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -70,6 +71,8 @@ struct Refusal {
     std::string press;              // the refused press
     Message says;
     const char* lastDraw = nullptr;  // "today": the free draw is used up
+    int builtPark = 0;               // every habitat built, with this many animals saved
+    std::vector<std::pair<std::string, std::string>> saved = {};  // further saved keys
 };
 
 class RefusedSpend : public ToastTest, public ::testing::WithParamInterface<Refusal> {};
@@ -79,6 +82,8 @@ class RefusedSpend : public ToastTest, public ::testing::WithParamInterface<Refu
 TEST_P(RefusedSpend, ShowsItsToastBesideTheRefusalAndChangesNothingStored) {
     const Refusal& c = GetParam();
     if (c.lastDraw) world.SetSaved("LastDailyBonus", engine::Clock::Now().ToString());
+    if (c.builtPark) world.SaveBuiltPark(c.builtPark);
+    for (const auto& [key, value] : c.saved) world.SetSaved(key, value);
     Start(c.user);
     for (const std::string& path : c.open) {
         Press(path);
@@ -134,6 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "Canvas/Popups/PopupShop/Common/Buy", Message::NotEnoughJewels, "today"},
         Refusal{"spin_jewels", User(0, 0, 4), {"Canvas/Main/Bottom/Spin/Button"},
                 "Canvas/Popups/PopupDailySpinReward/Spin", Message::NotEnoughJewels}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A full park: the book's Place (twelve copies of the meadow's hedgehog) is refused, and said so.
+const std::string kFullPark = R"({"lastStage":7,"buildLevel":5,"gold":0,"heart":0,"jewel":0,"incubator":-1})";
+INSTANTIATE_TEST_SUITE_P(
+    ParkFull, RefusedSpend,
+    ::testing::Values(
+        Refusal{"book_place", kFullPark, {"Canvas/Main/Bottom/Animals/Button"},
+                "Canvas/Popups/PopupAnimal/List/Content/Cell3/Spawn", Message::ParkFull, nullptr, 31,
+                {{"UpgradeData", R"({"mainInfo":[{"rno":0,"chaIdx":2,"cnt":12}]})"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToastTest, AFullParkAndABusyStandSayWhyTheEggIsRefused) {
