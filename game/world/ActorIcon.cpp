@@ -123,6 +123,13 @@ void ActorIcon::Update() {
 
 void ActorIcon::OnClickIncubator() {
     ZuData* data = ZuData::Instance();
+    ZuSpawn* spawn = ZuSpawn::Instance();
+    // A full park has no place for the animal: the tap is refused and the egg stays ready on
+    // its stand, to hatch once there is room (an animal sent away).
+    if (spawn->CheckSpawn()) {
+        ZuToast::Show(Message::ParkFull);
+        return;
+    }
     const int stage = data->_incubator;
     std::shared_ptr<const CharacterSpec> spec = RandomValue(stage);
     if (!spec) {
@@ -130,21 +137,19 @@ void ActorIcon::OnClickIncubator() {
         engine::Debug::LogError(fmt::format("OnClickIncubator: the animal table has no kind for stage {}", stage));
         return;
     }
+    // No open stage may have a free place left (only the newest, unbuilt one has): nothing is
+    // placed, and the egg stays as for a full park.
+    if (!spawn->SpawnCharacter(spec->Rno, spec->ChaIdx, false)) {
+        ZuToast::Show(Message::ParkFull);
+        return;
+    }
     ZuUi* ui = ZuUi::Instance();
     if (ui->_eggModel) engine::Destroy(ui->_eggModel.Get());
     ui->_eggModel = nullptr;
-
-    ZuSpawn* spawn = ZuSpawn::Instance();
-    const size_t before = spawn->_chaList.size();
-    spawn->SpawnCharacter(spec->Rno, spec->ChaIdx, false);
     // The hatched animal belongs to the player: keep it in the saved animal list, so it
-    // comes back after a restart. A full park places nothing, and then nothing is kept.
-    if (spawn->_chaList.size() > before) {
-        data->SaveCharacterData(spec->Rno, spec->ChaIdx);
-        ZuCelebration::AnimalHatched(spec->Rno, spec->ChaIdx);
-    } else {
-        ZuToast::Show(Message::ParkFull);
-    }
+    // comes back after a restart.
+    data->SaveCharacterData(spec->Rno, spec->ChaIdx);
+    ZuCelebration::AnimalHatched(spec->Rno, spec->ChaIdx);
 
     data->_incubator = -1;
     data->SaveUserData();

@@ -54,7 +54,8 @@ public:
     void Update() override;
     void OnClickIcon() {}
     // Hatches the incubating egg: draws the kind, places it, saves it, and turns back into
-    // the egg stand's egg-buying button.
+    // the egg stand's egg-buying button. In a full park the tap is refused ("The park is
+    // full") and the egg stays ready on the stand.
     void OnClickIncubator();
 
     // The hatch draw for stage `type` over the animal table's EggProd weights; nullptr when

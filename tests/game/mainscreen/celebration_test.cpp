@@ -72,7 +72,6 @@ protected:
         Start();
         world.Frame();
         world.input.Click(world.ScreenCentre("Canvas/Icons/EggStandIcon/Button"));
-        ASSERT_EQ(ZuData::Instance()->_incubator, -1) << "hatched";
     }
 
     MainSceneWorld world;
@@ -108,6 +107,7 @@ TEST_F(CelebrationTest, ATapSkipsItAndStillReachesTheGame) {
 
 TEST_F(CelebrationTest, AHatchedAnimalGetsItsNameAndPicture) {
     HatchReadyEgg();
+    ASSERT_EQ(ZuData::Instance()->_incubator, -1) << "hatched";
     const CharacterInfo& hatched = ZuData::Instance()->chaList.back();
     const auto spec = SpecManager::GetCharacterSpec(hatched.idx, hatched.chaIdx);
     ASSERT_TRUE(spec);
@@ -123,6 +123,7 @@ TEST_F(CelebrationTest, AHatchedAnimalGetsItsNameAndPicture) {
 TEST_F(CelebrationTest, AHatchIntoAFullParkSaysTheParkIsFull) {
     world.SaveBuiltPark(400);
     HatchReadyEgg();
+    EXPECT_EQ(ZuData::Instance()->_incubator, 0) << "the egg waits on its stand";
     EXPECT_FALSE(BannerShown());
     EXPECT_EQ(world.Find("Canvas/Toast")->GetComponent<ZuToast>()->shown(), "The park is full");
 }

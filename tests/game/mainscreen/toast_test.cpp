@@ -141,14 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "Canvas/Popups/PopupDailySpinReward/Spin", Message::NotEnoughJewels}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A full park: the book's Place (twelve copies of the meadow's hedgehog) is refused, and said so.
+// A full park: the book's Place (twelve copies of the meadow's hedgehog) and a ready egg's hatch
+// are refused, and said so.
 const std::string kFullPark = R"({"lastStage":7,"buildLevel":5,"gold":0,"heart":0,"jewel":0,"incubator":-1})";
+const std::string kFullParkEggReady = R"({"lastStage":7,"buildLevel":5,"gold":0,"heart":0,"jewel":0,"incubator":2})";
 INSTANTIATE_TEST_SUITE_P(
     ParkFull, RefusedSpend,
     ::testing::Values(
         Refusal{"book_place", kFullPark, {"Canvas/Main/Bottom/Animals/Button"},
                 "Canvas/Popups/PopupAnimal/List/Content/Cell3/Spawn", Message::ParkFull, nullptr, 31,
-                {{"UpgradeData", R"({"mainInfo":[{"rno":0,"chaIdx":2,"cnt":12}]})"}}}),
+                {{"UpgradeData", R"({"mainInfo":[{"rno":0,"chaIdx":2,"cnt":12}]})"}}},
+        Refusal{"egg_hatch", kFullParkEggReady, {}, "Canvas/Icons/EggStandIcon/Button", Message::ParkFull, nullptr, 31,
+                {{"EggTimer", "01/01/2020 00:00:00"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToastTest, AFullParkAndABusyStandSayWhyTheEggIsRefused) {

@@ -1,11 +1,14 @@
 // The egg stand on the main scene: the egg popup's rows, buying an egg (and the refusals that
 // take no gold), the twelve-hour countdown on the stand, the hatch button after the hatch time
-// (also across a restart), the hatch itself, and the wall clock moved back or forward.
+// (also across a restart), the hatch itself (refused in a full park, the egg kept for later),
+// and the wall clock moved back or forward.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "data/ZuData.h"
 #include "data/ZuTimer.h"
@@ -14,6 +17,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "mainscreen/ZuToast.h"
 #include "mainscreen/ZuUi.h"
 #include "popups/CellEgg.h"
 #include "popups/PopupEgg.h"
@@ -191,6 +195,61 @@ TEST_F(EggStandTest, ARefusedPurchaseTakesNoGoldAndChangesNothing) {
         EXPECT_EQ(Prefs::GetString("EggTimer"), timer);
         EXPECT_TRUE(Qo::PopupManager::Instance()->IsOpenPopupNow());  // a refusal leaves the popup open
     }
+}
+
+// A ready egg in a full park: the tap places nothing, so it is refused, says so and takes
+// nothing (the egg stays ready on its stand, nothing stored changes); once an animal is sent
+// away through the book, the same tap hatches.
+TEST_F(EggStandTest, AHatchInAFullParkWaitsOnItsStandUntilThereIsRoom) {
+    NewWorld();
+    W().clock->SetLocal(At(23, 0, 0));
+    W().SetSaved("UserData", User(0, 1));
+    W().SetSaved("EggTimer", At(22, 0, 0).ToString());
+    // Five rabbits in the meadow, whose places leave room for five: full.
+    W().SetSaved("CharacterData", R"({"mainInfo":[{"idx":0,"chaIdx":0},{"idx":0,"chaIdx":0},{"idx":0,"chaIdx":0},)"
+                                  R"({"idx":0,"chaIdx":0},{"idx":0,"chaIdx":0}]})");
+    ASSERT_TRUE(W().Load()) << W().LastError();
+    W().Frame();
+    W().DismissTitle();
+    ZuSpawn* spawn = ZuSpawn::Instance();
+    ZuData* data = ZuData::Instance();
+    ASSERT_EQ(spawn->_chaList.size(), 5u);
+    ASSERT_TRUE(spawn->CheckSpawn());
+    ASSERT_EQ(StandIcon()->eCurrencyType, eIconCurrency::Incubator);
+
+    const nlohmann::ordered_json before = Prefs::Dump();
+    TapStand();
+    W().Frame();
+    EXPECT_EQ(W().Find("Canvas/Toast")->GetComponent<ZuToast>()->shown(), "The park is full");
+    EXPECT_EQ(Prefs::Dump(), before) << "nothing stored changes";
+    EXPECT_EQ(data->_incubator, 1) << "the egg is not used up";
+    EXPECT_EQ(spawn->_chaList.size(), 5u);
+    ASSERT_TRUE(ZuUi::Instance()->_eggModel) << "the egg stays on its stand";
+    EXPECT_EQ(ZuUi::Instance()->_eggModel->name, "Egg_1");
+    EXPECT_EQ(StandIcon()->eIconType, eIconEvenyType::Click);
+    EXPECT_EQ(StandIcon()->eCurrencyType, eIconCurrency::Incubator) << "still the hatch button";
+
+    // A rabbit sent away makes room.
+    auto press = [&](const std::string& path) {
+        W().input.Click(W().ScreenCentre(path));
+        W().Advance(0.8f);
+    };
+    press("Canvas/Main/Bottom/Animals/Button");
+    press("Canvas/Popups/PopupAnimal/List/Content/Cell1/Send");
+    press("Canvas/Popups/PopupAnimalSend/Send");
+    W().Advance(1.0f);
+    press("Canvas/Popups/PopupAnimal/Close");
+    ASSERT_FALSE(Qo::PopupManager::Instance()->IsOpenPopupNow());
+    ASSERT_EQ(spawn->_chaList.size(), 4u);
+    ASSERT_FALSE(spawn->CheckSpawn());
+
+    TapStand();
+    EXPECT_EQ(data->_incubator, -1);
+    ASSERT_EQ(spawn->_chaList.size(), 5u);
+    EXPECT_EQ(spawn->_chaList.back()->_idx, 1) << "an animal of the egg's habitat";
+    EXPECT_EQ(data->chaList.size(), 5u) << "and saved";
+    EXPECT_FALSE(ZuUi::Instance()->_eggModel);
+    EXPECT_EQ(StandIcon()->eCurrencyType, eIconCurrency::Egg) << "the stand sells eggs again";
 }
 
 TEST_F(EggStandTest, TheClockMovedBackNeverLengthensTheWaitPastTwelveHoursNorHatches) {
