@@ -1,7 +1,8 @@
 // The daily roulette on the main scene: the price (refused when short, paid to 0), one spin at a
 // time, the drawn slot coming to rest under the pointer and paid, the draw's frequencies over many
 // seeded spins, the penguin won once and its slot paying jewels afterwards, the back key and the
-// blocker held off while the wheel turns, and the background's width by orientation.
+// blocker held off while the wheel turns, the background's width by orientation, and the wheel's
+// labels, each inside its own wedge and clear of every picture.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -286,43 +287,99 @@ bool DiscOverlaps(glm::vec2 centre, float radius, glm::vec2 lo, glm::vec2 hi, fl
     return glm::length(centre - nearest) < radius - slack;
 }
 
+glm::vec2 Turned(glm::vec2 v, float degrees) {
+    const float a = glm::radians(degrees);
+    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+
+// The wheel's picture (pictures/roulette_wheel.svg), in its own pixels of a 256 square: eight
+// wedges of radius 110 around the centre, split by spokes drawn 4 wide, inside a ring drawn 5
+// wide, with the hub's disc (22, drawn 6 wide) over the middle.
+constexpr float kWheelPicture = 256, kWedgeRadius = 110, kRingHalf = 2.5f, kSpokeHalf = 2, kHubRadius = 25;
+
 }  // namespace
 
-// No prize picture lies over any slot's label, with the penguin's big picture in slot 7 and with
-// the jewels after it, in portrait and in landscape. A label is the text as the font draws it,
+// The labels and pictures of the wheel, with the penguin's big picture in slot 7 and with the
+// jewels after it, in portrait and in landscape. A label is the text as the font draws it,
 // upright at its place; a picture is the disc its drawing fills (the round prize pictures keep
 // within nine tenths of their square).
 class PopupSpinLabelTest : public PopupSpinTest, public ::testing::WithParamInterface<std::tuple<glm::ivec2, bool>> {
 protected:
     PopupSpinLabelTest() : PopupSpinTest(std::get<0>(GetParam())) {}
-};
 
-TEST_P(PopupSpinLabelTest, NoPictureCoversALabel) {
-    const bool won = std::get<1>(GetParam());
-    Start(0, won);
-    DejaVuMeasurer measurer;
-    const std::string wheel = kSpin + "/Wheel/Slot";
+    void SetUp() override {
+        const bool won = std::get<1>(GetParam());
+        Start(0, won);
+        DejaVuMeasurer measurer;
+        const std::string wheel = kSpin + "/Wheel/Slot";
+        for (int k = 0; k < 8; ++k) {
+            auto* icon = static_cast<engine::RectTransform*>(world.Find(wheel + std::to_string(k) + "/Icon")->transform());
+            glm::vec3 c[4];
+            icon->GetWorldCorners(c);
+            discs[size_t(k)] = glm::vec3((glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f, 0.45f * glm::length(glm::vec2(c[1] - c[0])));
+            const auto* text = world.Find(wheel + std::to_string(k) + "/Value")->GetComponent<engine::Text>();
+            auto* rect = static_cast<engine::RectTransform*>(text->transform());
+            const engine::Rect box = rect->ScreenRect();
+            const float scale = glm::length(glm::vec2(rect->localToWorldMatrix()[0]));
+            const glm::vec2 half = measurer.Measure(text->text, float(text->fontSize), text->bold) * scale * 0.5f;
+            const glm::vec2 mid{box.x + box.width * 0.5f, box.y + box.height * 0.5f};
+            labels[size_t(k)] = {mid - half, mid + half};
+            slots[size_t(k)] = static_cast<engine::RectTransform*>(world.Find(wheel + std::to_string(k))->transform())->ScreenRect().center();
+        }
+        auto* picture = static_cast<engine::RectTransform*>(world.Find(kSpin + "/Wheel")->transform());
+        glm::vec3 c[4];
+        picture->GetWorldCorners(c);
+        centre = (glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f;
+        pixel = glm::length(glm::vec2(c[1] - c[0])) / kWheelPicture;
+        EXPECT_GT(discs[7].z, discs[0].z * (won ? 0.9f : 1.9f)) << "slot 7's picture has its size";
+    }
+
     std::array<glm::vec3, 8> discs{};  // centre, radius
     std::array<std::pair<glm::vec2, glm::vec2>, 8> labels{};
-    for (int k = 0; k < 8; ++k) {
-        auto* icon = static_cast<engine::RectTransform*>(world.Find(wheel + std::to_string(k) + "/Icon")->transform());
-        glm::vec3 c[4];
-        icon->GetWorldCorners(c);
-        discs[size_t(k)] = glm::vec3((glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f, 0.45f * glm::length(glm::vec2(c[1] - c[0])));
-        const auto* text = world.Find(wheel + std::to_string(k) + "/Value")->GetComponent<engine::Text>();
-        auto* rect = static_cast<engine::RectTransform*>(text->transform());
-        const engine::Rect box = rect->ScreenRect();
-        const float scale = glm::length(glm::vec2(rect->localToWorldMatrix()[0]));
-        const glm::vec2 half = measurer.Measure(text->text, float(text->fontSize), text->bold) * scale * 0.5f;
-        const glm::vec2 mid{box.x + box.width * 0.5f, box.y + box.height * 0.5f};
-        labels[size_t(k)] = {mid - half, mid + half};
-    }
-    EXPECT_GT(discs[7].z, discs[0].z * (won ? 0.9f : 1.9f)) << "slot 7's picture has its size";
+    std::array<glm::vec2, 8> slots{};  // each slot's middle: its wedge's axis runs through it
+    glm::vec2 centre{};
+    float pixel = 0;  // the screen's size of one pixel of the wheel's picture
+};
+
+TEST_P(PopupSpinLabelTest, NoPictureTouchesALabel) {
     for (int k = 0; k < 8; ++k)
         for (int l = 0; l < 8; ++l)
             EXPECT_FALSE(DiscOverlaps(glm::vec2(discs[size_t(k)]), discs[size_t(k)].z, labels[size_t(l)].first,
-                                      labels[size_t(l)].second, 1.0f))
-                << "the picture of slot " << k << " covers the label of slot " << l << " (\"" << SlotValue(l) << "\")";
+                                      labels[size_t(l)].second, 0.0f))
+                << "the picture of slot " << k << " touches the label of slot " << l << " (\"" << SlotValue(l) << "\")";
+}
+
+// The pointer's tip (6 of its picture's 128 pixels above its foot) stays above the picture of the
+// slot under it, so the pin never hides it.
+TEST_P(PopupSpinLabelTest, ThePointerHidesNoPicture) {
+    auto* pointer = static_cast<engine::RectTransform*>(world.Find(kSpin + "/Pointer")->transform());
+    glm::vec3 c[4];
+    pointer->GetWorldCorners(c);
+    const glm::vec2 foot = (glm::vec2(c[0]) + glm::vec2(c[3])) * 0.5f, head = (glm::vec2(c[1]) + glm::vec2(c[2])) * 0.5f;
+    const glm::vec2 tip = foot + (head - foot) * (6.0f / 128.0f);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_GE(glm::length(tip - glm::vec2(discs[size_t(k)])), discs[size_t(k)].z)
+            << "the pointer's tip lies over the picture of slot " << k;
+}
+
+// Each label lies within its own wedge: clear of both spokes, inside the ring and off the hub.
+TEST_P(PopupSpinLabelTest, NoLabelCrossesItsWedgesEdges) {
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE("slot " + std::to_string(k) + " (\"" + SlotValue(k) + "\")");
+        const auto [lo, hi] = labels[size_t(k)];
+        const glm::vec2 axis = glm::normalize(slots[size_t(k)] - centre);
+        const glm::vec2 corners[4] = {lo, {lo.x, hi.y}, {hi.x, lo.y}, hi};
+        for (float side : {-22.5f, 22.5f}) {
+            const glm::vec2 spoke = Turned(axis, side);
+            glm::vec2 inward{-spoke.y, spoke.x};
+            if (glm::dot(inward, axis) < 0) inward = -inward;
+            for (const glm::vec2& p : corners)
+                EXPECT_GE(glm::dot(p - centre, inward), kSpokeHalf * pixel) << "the label crosses a spoke";
+        }
+        for (const glm::vec2& p : corners)
+            EXPECT_LE(glm::length(p - centre), (kWedgeRadius - kRingHalf) * pixel) << "the label crosses the ring";
+        EXPECT_GE(glm::length(glm::clamp(centre, lo, hi) - centre), kHubRadius * pixel) << "the label touches the hub";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wheels, PopupSpinLabelTest,
