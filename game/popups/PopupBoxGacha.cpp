@@ -19,6 +19,7 @@ IDLEPARK_REGISTER_COMPONENT(PopupBoxGacha, Qo::Popup) {
     t.Field("_boxRewardEffect", &PopupBoxGacha::_boxRewardEffect);
     t.Field("_btnClose", &PopupBoxGacha::_btnClose);
     t.Field("_txtItemCnt", &PopupBoxGacha::_txtItemCnt);
+    t.Field("_btnSkip", &PopupBoxGacha::_btnSkip);
     t.Field("_chestBase", &PopupBoxGacha::_chestBase);
     t.Field("_chestLid", &PopupBoxGacha::_chestLid);
     t.Field("_chestFlash", &PopupBoxGacha::_chestFlash);
@@ -139,6 +140,7 @@ engine::Coroutine PopupBoxGacha::EndGacha() {
     Qo::SoundManager::Instance()->PlaySFX("Bomb", false);
     co_await engine::WaitForSeconds(kDoneDelay);
     if (_btnClose) _btnClose->SetActive(true);
+    if (_btnSkip) _btnSkip->SetActive(false);
     _isDoing = false;
 }
 

@@ -9,7 +9,7 @@
 // and shakes for its animation state; at the state's end event the lid flies open with a flash
 // and the "Bomb", and the prize (its picture, name and count) rises out of the chest, all within
 // the second before the close button shows. Skip plays the shaking three times faster; once the
-// lid is open it puts the prize in its place at once.
+// lid is open it puts the prize in its place at once; it goes when the close button comes.
 #include <vector>
 
 #include "data/CharacterSpec.h"
@@ -49,6 +49,7 @@ public:
     CharacterSpec _spec;
     engine::Ref<engine::GameObject> _btnClose;
     engine::Ref<engine::Text> _txtItemCnt;
+    engine::Ref<engine::GameObject> _btnSkip;  // nothing left to skip once the close button shows: hidden then
 
     // The chest's parts and the prize (set-up data; each may be missing).
     engine::Ref<engine::Image> _chestBase;

@@ -2,8 +2,8 @@
 // common button playing the ad instead of charging, hidden after a watched ad until the local
 // date changes, back at midnight with the shop open, kept hidden by a stored time in the future),
 // the jewel prices and label, the copies of each draw type, the weighted choice, and the chest
-// refusing to close while it opens, one second after its end, three times faster skipped, and
-// the chest's opening with the prize rising out of it.
+// refusing to close while it opens, one second after its end, three times faster skipped (Skip
+// gone once the chest may close), and the chest's opening with the prize rising out of it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -206,6 +206,7 @@ TEST_F(PopupShopTest, TheChestRefusesToCloseUntilASecondAfterItOpensAndSkipsThre
         PopupBoxGacha* box = gacha();
         ASSERT_NE(box, nullptr);
         EXPECT_FALSE(world.Find("Canvas/Popups/PopupBoxGacha/Close")->activeSelf());
+        EXPECT_TRUE(world.Find("Canvas/Popups/PopupBoxGacha/Skip")->activeSelf());
         if (skip) Press("Canvas/Popups/PopupBoxGacha/Skip");
         world.Advance(1.8f);
         EXPECT_EQ(box->IsOpening(), !skip);
@@ -220,6 +221,7 @@ TEST_F(PopupShopTest, TheChestRefusesToCloseUntilASecondAfterItOpensAndSkipsThre
         EXPECT_FALSE(box->IsOpening());
         EXPECT_FLOAT_EQ(box->_boxAnim->speed, 1.0f);
         EXPECT_TRUE(world.Find("Canvas/Popups/PopupBoxGacha/Close")->activeSelf());
+        EXPECT_FALSE(world.Find("Canvas/Popups/PopupBoxGacha/Skip")->activeSelf()) << "nothing is left to skip";
         Qo::PopupManager::Instance()->OnPressBlocker();
         world.Advance(0.3f);
         EXPECT_EQ(gacha(), nullptr);
