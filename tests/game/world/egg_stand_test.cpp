@@ -14,6 +14,7 @@
 #include "data/ZuTimer.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/RectTransform.h"
+#include "engine/world/Camera.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -150,6 +151,29 @@ TEST_F(EggStandTest, ABoughtEggCountsDownFrom10To22AndHatchesInTheFirstFrameBelo
     EXPECT_EQ(StandIcon()->eIconType, eIconEvenyType::Click);
     EXPECT_EQ(StandIcon()->eCurrencyType, eIconCurrency::Egg);
     EXPECT_NE(OpenPopup(), nullptr);  // the stand sells eggs again
+}
+
+// The countdown stands above the egg on the stand, so the egg shows while it incubates: neither
+// the middle nor the top of its shell lies under the countdown, in the park's view.
+TEST_F(EggStandTest, TheCountdownLeavesTheEggOnItsStandInSight) {
+    Start(10000);
+    Buy(OpenPopup(), 0);
+    W().Advance(1.0f);  // the popup's close and the camera settle
+    ASSERT_TRUE(ZuUi::Instance()->_eggModel);
+    ASSERT_EQ(StandIcon()->eIconType, eIconEvenyType::Timer);
+    engine::Transform* shell = ZuUi::Instance()->_eggModel->transform()->Find("Model/Shell");
+    ASSERT_NE(shell, nullptr);
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Rect pill = static_cast<engine::RectTransform*>(StandIcon()->_timerIcon->transform())->ScreenRect();
+    const engine::Camera* cam = ZuUi::Instance()->_cam.Get();
+    ASSERT_NE(cam, nullptr);
+    const glm::vec3 middle = shell->position();
+    const glm::vec3 top = middle + glm::vec3(0.0f, 0.5f * shell->lossyScale().y, 0.0f);
+    for (const glm::vec3& p : {middle, top}) {
+        const glm::vec3 s = cam->WorldToScreenPoint(p);
+        EXPECT_FALSE(pill.Contains({s.x, s.y})) << "the countdown (" << pill.x << ", " << pill.y << ", " << pill.width << " x "
+                                                << pill.height << ") hides the egg at (" << s.x << ", " << s.y << ")";
+    }
 }
 
 TEST_F(EggStandTest, ARestartAfterTheHatchTimeShowsTheHatchButtonAtOnce) {
