@@ -26,22 +26,22 @@
 namespace platform {
 
 // The GLSL sources (GlRenderer_shaders.cpp), in the common subset of GLSL 3.30 core and GLSL
-// ES 3.00; GlProgram puts the dialect's header in front.
+// ES 3.00.
 namespace shaders {
+// A shader's source after GlProgram's header: the variant's `defines`, the prelude every
+// shader shares (the world's camera, light and fog; the UI's projection), then `body`.
+std::string Source(const char* body, const char* defines = "");
+// The variant of the mesh programs for round meshes, lit per pixel (else per vertex).
+extern const char* const kLitPerPixel;
 extern const char* const kMeshVertex;
-extern const char* const kMeshFragment;
-extern const char* const kFlatMeshVertex;
-extern const char* const kFlatMeshFragment;
+extern const char* const kWorldFragment;  // meshes and particles
 extern const char* const kParticleVertex;
-extern const char* const kParticleFragment;
-extern const char* const kUiVertex;
 extern const char* const kUiPictureVertex;
 extern const char* const kUiPlainVertex;
+extern const char* const kUiRoundedVertex;
 extern const char* const kUiPictureFragment;
 extern const char* const kUiPlainFragment;
 extern const char* const kUiRoundedFragment;
-// The linear fog the mesh and particle fragments call (ApplyFog), put in front of them.
-extern const char* const kFog;
 }  // namespace shaders
 
 // Vertex and instance records, as the programs' attributes read them.
@@ -113,14 +113,14 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes);
 // does not build is said once and its draws are left out.
 class LazyProgram {
 public:
-    LazyProgram(const char* name, const char* vertex, std::string fragment) : name_(name), vertex_(vertex), fragment_(std::move(fragment)) {}
+    LazyProgram(const char* name, std::string vertex, std::string fragment)
+        : name_(name), vertex_(std::move(vertex)), fragment_(std::move(fragment)) {}
     // The program, built now if it was not; nullptr when it does not build.
     const GlProgram* Get(GlslDialect dialect);
 
 private:
     const char* name_;
-    const char* vertex_;
-    std::string fragment_;
+    std::string vertex_, fragment_;
     GlProgram program_;
     bool tried_ = false, ok_ = false;
 };
@@ -130,13 +130,13 @@ struct GlRenderer::Impl {
     GlslDialect dialect = GlslDialect::Core330;
 
     // Programs and buffers (GlRenderer_programs.cpp) ------------------------------------------
-    // Indexed [flat]: round or flat-faced meshes. One program draws a mesh in the fog and one
+    // Indexed [flat]: round meshes (lit per pixel) or flat-faced ones (lit per vertex). One program draws a mesh in the fog and one
     // out of its reach alike (there its factor is exactly 1): a program apart for those would
     // save their pixels the distance but cost another compile at the first draw.
     GlProgram meshPrograms[2];
     GlProgram uiPictureProgram, uiPlainProgram;
-    LazyProgram particleProgram{"particle", shaders::kParticleVertex, std::string(shaders::kFog) + shaders::kParticleFragment};
-    LazyProgram uiRoundedProgram{"rounded UI quad", shaders::kUiVertex, shaders::kUiRoundedFragment};
+    LazyProgram particleProgram{"particle", shaders::Source(shaders::kParticleVertex), shaders::Source(shaders::kWorldFragment)};
+    LazyProgram uiRoundedProgram{"rounded UI quad", shaders::Source(shaders::kUiRoundedVertex), shaders::Source(shaders::kUiRoundedFragment)};
     GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstances = 0;
     GLuint particleVao = 0, particleCorners = 0, particleInstances = 0;
     GLuint uiVao = 0, uiVertices = 0;

@@ -11,6 +11,15 @@
 #include "platform/GlRenderer_local.h"
 
 namespace platform {
+namespace {
+
+// Builds `program` from the bodies of its two shaders, each with the variant's defines and the
+// prelude in front.
+bool BuildFrom(GlProgram& program, GlslDialect dialect, const char* vertex, const char* fragment, std::string& error, const char* defines = "") {
+    return program.Build(dialect, shaders::Source(vertex, defines).c_str(), shaders::Source(fragment, defines).c_str(), error);
+}
+
+}  // namespace
 
 void SetFloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, bool perInstance) {
     glEnableVertexAttribArray(location);
@@ -31,7 +40,7 @@ const GlProgram* LazyProgram::Get(GlslDialect dialect) {
     if (!tried_) {
         tried_ = true;
         std::string error;
-        ok_ = program_.Build(dialect, vertex_, fragment_.c_str(), error);
+        ok_ = program_.Build(dialect, vertex_.c_str(), fragment_.c_str(), error);
         if (!ok_) engine::Debug::LogErrorFormat("render: the {} program does not build, so those are not drawn: {}", name_, error);
     }
     return ok_ ? &program_ : nullptr;
@@ -47,12 +56,11 @@ GlRenderer::Impl::~Impl() {
 
 bool GlRenderer::Impl::Build(GlslDialect glsl, std::string& error) {
     dialect = glsl;
-    for (int flat = 0; flat < 2; ++flat) {
-        std::string fragment = std::string(shaders::kFog) + (flat ? shaders::kFlatMeshFragment : shaders::kMeshFragment);
-        if (!meshPrograms[flat].Build(dialect, flat ? shaders::kFlatMeshVertex : shaders::kMeshVertex, fragment.c_str(), error)) return false;
-    }
-    if (!uiPictureProgram.Build(dialect, shaders::kUiPictureVertex, shaders::kUiPictureFragment, error)) return false;
-    if (!uiPlainProgram.Build(dialect, shaders::kUiPlainVertex, shaders::kUiPlainFragment, error)) return false;
+    for (int flat = 0; flat < 2; ++flat)
+        if (!BuildFrom(meshPrograms[flat], dialect, shaders::kMeshVertex, shaders::kWorldFragment, error, flat ? "" : shaders::kLitPerPixel))
+            return false;
+    if (!BuildFrom(uiPictureProgram, dialect, shaders::kUiPictureVertex, shaders::kUiPictureFragment, error)) return false;
+    if (!BuildFrom(uiPlainProgram, dialect, shaders::kUiPlainVertex, shaders::kUiPlainFragment, error)) return false;
 
     // Meshes: every primitive in one indexed vertex buffer; instances in a second one.
     std::vector<MeshVertex> all;
