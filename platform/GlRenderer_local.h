@@ -21,6 +21,7 @@
 #include "platform/GlyphAtlas.h"
 #include "platform/PictureCache.h"
 #include "platform/PrimitiveMeshes.h"
+#include "platform/TextLayout.h"
 #include "platform/WorldCache.h"
 
 namespace platform {
@@ -219,6 +220,7 @@ struct GlRenderer::Impl {
     // Kept from frame to frame to reuse their memory.
     std::vector<UiVertex> uiVertexData;
     std::vector<UiBatch> uiBatches;
+    TextLayout textLayout;
     // The clip of the UI item being added, as a scissor box.
     bool uiClipped = false;
     glm::ivec4 uiScissor{0};

@@ -120,7 +120,7 @@ void GlRenderer::Impl::AddText(const engine::UiText& text, RenderStats& stats) {
     if (!face) return;
     glm::vec4 color = Premultiplied(text.color);
     const std::array<glm::vec2, 4> noLocal{};
-    for (const PlacedGlyph& placed : LayOutText(text, *face)) {
+    for (const PlacedGlyph& placed : textLayout.LayOut(text, *face)) {
         const GlyphAtlas::Glyph& g = glyphs.Get(*face, text.bold, placed.code);
         if (!g.texture) continue;
         float left = placed.penTopLeft.x + g.offsetX, top = placed.penTopLeft.y;
