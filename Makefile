@@ -38,14 +38,20 @@ asan-clang: bootstrap
 	@cmake --build --preset asan-clang -j $(JOBS)
 	@ctest --preset asan-clang -j $(JOBS)
 
-# The monkey for a simulated day (SOAK_SECONDS) on a fresh data folder, release build.
+# The monkey for a simulated day (SOAK_SECONDS) on a new game and on a full park (every habitat
+# complete and full of animals), each on a fresh data folder, release build. Each run's line
+# gives the objects in the scene at the start, the peak and the end.
 SOAK_SECONDS ?= 86400
 SOAK_SEED ?= 1
 soak: bootstrap
 	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target idlepark
-	@dir=$$(mktemp -d) && ./build/release/app/idlepark --headless --monkey $(SOAK_SECONDS) --time-scale 20 \
-	  --seed $(SOAK_SEED) --data-dir $$dir/data 2>$$dir/log.txt; status=$$?; tail -n 3 $$dir/log.txt; rm -rf $$dir; exit $$status
+	@status=0; for park in "new game:" "full park:--monkey-full-park"; do \
+	  dir=$$(mktemp -d); echo "== $${park%%:*}"; \
+	  ./build/release/app/idlepark --headless --monkey $(SOAK_SECONDS) $${park#*:} --time-scale 20 \
+	    --seed $(SOAK_SEED) --data-dir $$dir/data 2>$$dir/log.txt || { status=1; tail -n 3 $$dir/log.txt; }; \
+	  rm -rf $$dir; \
+	done; exit $$status
 
 # Every fuzzing harness (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each; FUZZ_ONLY=name runs one;
 # FUZZ_JOBS=N runs N harnesses side by side.

@@ -91,6 +91,7 @@ struct MeshGroup {
 // false: no scissor).
 struct UiBatch {
     GLuint texture;
+    bool coverage;  // the texture is a glyph page (GlTexture::Format::Coverage)
     bool rounded;
     size_t first;
     size_t count;
@@ -226,7 +227,7 @@ struct GlRenderer::Impl {
     glm::ivec4 uiScissor{0};
 
     void DrawUi(const engine::DrawList& list, RenderStats& stats);
-    void AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
+    void AddUiQuad(GLuint texture, bool coverage, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
                    const std::array<glm::vec2, 4>& locals, glm::vec4 color, glm::vec3 shape);
     void AddQuad(const engine::UiQuad& quad, RenderStats& stats);
     void AddText(const engine::UiText& text, RenderStats& stats);

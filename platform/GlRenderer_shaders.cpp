@@ -155,17 +155,20 @@ void main() {
 }
 )";
 
-// Colours are premultiplied. Pictures and glyphs are sampled and tinted; plain colour
+// Colours are premultiplied. Pictures and glyphs are sampled and tinted (a glyph page holds
+// coverage in red, read as premultiplied white: `uCoverage`); plain colour
 // rectangles have programs of their own that sample nothing (sampling is most of the cost
 // of a pixel on a software rasteriser, and a full-screen dimmer is all pixels): square ones
 // only fill, rounded ones cut their corners.
 const char* const kUiPictureFragment = R"(
 uniform sampler2D uTexture;
+uniform bool uCoverage;
 in vec2 vUv;
 flat in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 void main() {
-    oColor = texture(uTexture, vUv) * vColor;
+    vec4 t = texture(uTexture, vUv);
+    oColor = (uCoverage ? t.rrrr : t) * vColor;
 }
 )";
 

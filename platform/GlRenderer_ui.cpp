@@ -53,6 +53,9 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
         glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
     }
     glUniform1i(uiPictureProgram.Uniform("uTexture"), 0);
+    const GLint coverageUniform = uiPictureProgram.Uniform("uCoverage");
+    bool coverage = false;
+    glUniform1i(coverageUniform, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
     // The scissor state is switched only where the clip changes between batches, the program
@@ -80,6 +83,10 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
         if (batch.texture && batch.texture != texture) {
             texture = batch.texture;
             glBindTexture(GL_TEXTURE_2D, texture);
+            if (batch.coverage != coverage) {
+                coverage = batch.coverage;
+                glUniform1i(coverageUniform, coverage ? 1 : 0);
+            }
         }
         glDrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(batch.count));
         ++stats.drawCalls;
@@ -110,7 +117,7 @@ void GlRenderer::Impl::AddQuad(const engine::UiQuad& q, RenderStats& stats) {
     // Texture rows run top to bottom; the fill cuts the picture, it does not squeeze it.
     std::array<glm::vec2, 4> uvs = {glm::vec2{0, 1}, {fill, 1}, {fill, 0}, {0, 0}};
     float radius = plain && q.picture.empty() ? std::min({q.cornerRadius, 0.5f * q.size.x, 0.5f * q.size.y}) : 0.0f;
-    AddUiQuad(texture, corners, uvs, centred, Premultiplied(q.color), {0.5f * q.size.x, 0.5f * q.size.y, std::max(0.0f, radius)});
+    AddUiQuad(texture, false, corners, uvs, centred, Premultiplied(q.color), {0.5f * q.size.x, 0.5f * q.size.y, std::max(0.0f, radius)});
     ++stats.uiQuads;
 }
 
@@ -125,17 +132,17 @@ void GlRenderer::Impl::AddText(const engine::UiText& text, RenderStats& stats) {
         if (!g.texture) continue;
         float left = placed.penTopLeft.x + g.offsetX, top = placed.penTopLeft.y;
         float right = left + g.size.x, bottom = top - g.size.y;
-        AddUiQuad(g.texture, {glm::vec2{left, bottom}, {right, bottom}, {right, top}, {left, top}},
+        AddUiQuad(g.texture, true, {glm::vec2{left, bottom}, {right, bottom}, {right, top}, {left, top}},
                   {glm::vec2{g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}}, noLocal, color,
                   glm::vec3(0));
         ++stats.glyphs;
     }
 }
 
-void GlRenderer::Impl::AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
+void GlRenderer::Impl::AddUiQuad(GLuint texture, bool coverage, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
                                  const std::array<glm::vec2, 4>& locals, glm::vec4 color, glm::vec3 shape) {
     bool sameClip = !uiBatches.empty() && uiBatches.back().clipped == uiClipped && (!uiClipped || uiBatches.back().scissor == uiScissor);
-    if (!sameClip || uiBatches.back().texture != texture) uiBatches.push_back({texture, false, uiVertexData.size(), 0, uiClipped, uiScissor});
+    if (!sameClip || uiBatches.back().texture != texture) uiBatches.push_back({texture, coverage, false, uiVertexData.size(), 0, uiClipped, uiScissor});
     // A square quad among rounded ones comes out the same from the rounded program.
     if (shape.z > 0) uiBatches.back().rounded = true;
     // Corners in order bottom-left, bottom-right, top-right, top-left; two triangles.

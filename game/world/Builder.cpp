@@ -25,6 +25,7 @@ IDLEPARK_REGISTER_COMPONENT(Builder, engine::Behaviour) {
     t.Field("_lockLook", &Builder::_lockLook);
     t.Field("_siteLook", &Builder::_siteLook);
     t.Field("_openLook", &Builder::_openLook);
+    t.Field("_builtLook", &Builder::_builtLook);
 }
 
 void Builder::SetUpgrade() {
@@ -106,6 +107,11 @@ void Builder::ShowLook() {
     const bool site = !locked && _idx == last && stage && stage->glevel < PartCount();
     if (_lockLook) _lockLook->SetActive(locked);
     if (_siteLook) _siteLook->SetActive(site);
+    // Every stage below the newest shows all its parts (ZuBuild::Init); the newest once its
+    // first part stands.
+    const bool built = !locked && (_idx < last || (stage && stage->glevel > 0));
     for (const auto& look : _openLook)
         if (look) look->SetActive(!locked);
+    for (const auto& look : _builtLook)
+        if (look) look->SetActive(built);
 }

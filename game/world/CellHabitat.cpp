@@ -112,7 +112,10 @@ void CellHabitat::Init(int idx, std::function<void()> upgrade) {
 
 void CellHabitat::Update() {
     const bool building = ZuBuild::Instance()->_isBuild;
-    if (building != _showsBuilding) ShowBuilding(building);
+    if (building == _showsBuilding) return;
+    // A part stood up while the row was shown: its level and price are new too.
+    if (!building) Upgrade();
+    ShowBuilding(building);
 }
 
 void CellHabitat::ShowBuilding(bool building) {

@@ -65,7 +65,8 @@ public:
     // Fills the texts and pictures from the stage's levels, then refreshes the main screen's
     // upgrade panel.
     void Upgrade();
-    // Every frame: the upgrade captions say whether a part is rising.
+    // Every frame: the upgrade captions say whether a part is rising; when it has risen, the
+    // row shows the new level and price.
     void Update() override;
     // Gold for the next ground level; refused (nothing happens) when the gold is short or
     // GroundRefusal() names a reason.

@@ -185,6 +185,8 @@ TEST_F(PopupBuildTest, AGroundUpgradeWhileAPartRisesTakesNothingAndSaysItIsBuild
     EXPECT_EQ(data().GetStageData(0)->glevel, 2);
     ASSERT_TRUE(Qo::PopupManager::Instance()->IsActive) << "the popup opened again stays open";
     EXPECT_EQ(Label("Stage1/Habit/Ground/GroundUpgrade/Caption"), "Upgrade") << "the part stands: the button is back";
+    EXPECT_EQ(Label("Stage1/Habit/Ground/Level"), "2") << "and the row shows the level it raised";
+    EXPECT_EQ(Label("Stage1/Habit/Ground/GroundUpgrade/Price"), "1.2a");
     Press("Stage1/Habit/Ground/GroundUpgrade");
     EXPECT_EQ(data()._gold, 2700) << "the next level, 1000 x 2 x 0.1 + 1000";
 }

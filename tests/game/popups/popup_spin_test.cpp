@@ -33,8 +33,13 @@ class PopupSpinTest : public ::testing::Test {
 protected:
     explicit PopupSpinTest(glm::ivec2 screen = {540, 960}) : world(1, screen) {}
 
-    void Start(int jewel, bool penguinWon = false) {
+    void Start(int jewel, bool penguinWon = false, bool fullPark = false) {
         world.SetSaved("UserData", UserJson(jewel));
+        if (fullPark) {
+            world.SetSaved("UserData", "{\"lastStage\":7,\"buildLevel\":5,\"gold\":0,\"heart\":0,\"jewel\":" +
+                                           std::to_string(jewel) + R"(,"incubator":-1})");
+            world.SaveBuiltPark(31);
+        }
         ASSERT_TRUE(world.Load()) << world.LastError();
         if (penguinWon) ZuData::Instance()->SavePenguin();
         world.Frame();
@@ -64,6 +69,20 @@ protected:
         return static_cast<engine::RectTransform*>(world.Find(kSpin + "/Wheel/Slot" + std::to_string(k) + "/Icon")->transform())->sizeDelta;
     }
     ZuData& data() { return *ZuData::Instance(); }
+    // After the penguin's card was collected: both popups closed, the penguin in the park and
+    // in the saved list.
+    void ExpectPenguinPlaced(size_t animalsBefore) {
+        world.Advance(0.5f);
+        EXPECT_EQ(reward(), nullptr);
+        EXPECT_EQ(spin(), nullptr);
+        EXPECT_FALSE(Qo::PopupManager::Instance()->IsActive);
+        ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animalsBefore + 1);
+        EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
+        const auto& saved = data().chaList;
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(saved.back().idx, 100);
+        EXPECT_EQ(saved.back().chaIdx, 0);
+    }
 
     const std::string kSpin = "Canvas/Popups/PopupDailySpinReward";
     MainSceneWorld world;
@@ -191,16 +210,29 @@ TEST_F(PopupSpinTest, ThePenguinIsWonOnceThenItsSlotPaysJewels) {
     EXPECT_EQ(SlotIconSize(7), glm::vec2(60, 60));
 
     world.input.Click(world.ScreenCentre("Canvas/Popups/PopupItemReward/Collect"));
-    world.Advance(0.5f);
-    EXPECT_EQ(reward(), nullptr);
-    EXPECT_EQ(spin(), nullptr);
-    EXPECT_FALSE(Qo::PopupManager::Instance()->IsActive);
-    ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animals + 1);
-    EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
-    const auto& saved = data().chaList;
-    ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(saved.back().idx, 100);
-    EXPECT_EQ(saved.back().chaIdx, 0);
+    ExpectPenguinPlaced(animals);
+}
+
+// The back key on the penguin's card collects it as the Collect button does: the penguin won is
+// placed and saved, not thrown away with slot 7 turned into jewels for good.
+TEST_F(PopupSpinTest, TheBackKeyOnThePenguinsCardPlacesThePenguin) {
+    Start(10);
+    const size_t animals = ZuSpawn::Instance()->_chaList.size();
+    SpinTo(1830);
+    ASSERT_EQ(reward()->_imgIcon->sprite, "penguin");
+    world.input.Back();
+    ExpectPenguinPlaced(animals);
+}
+
+// The penguin is won when the wheel stops: a full park takes it all the same, rather than
+// keeping it in the saved list alone, to appear only after a restart.
+TEST_F(PopupSpinTest, AFullParkTakesThePenguinWon) {
+    Start(10, /*penguinWon=*/false, /*fullPark=*/true);
+    ASSERT_TRUE(ZuSpawn::Instance()->CheckSpawn());
+    const size_t animals = ZuSpawn::Instance()->_chaList.size();
+    SpinTo(1830);
+    world.input.Click(world.ScreenCentre("Canvas/Popups/PopupItemReward/Collect"));
+    ExpectPenguinPlaced(animals);
 }
 
 TEST_F(PopupSpinTest, AfterThePenguinSlotSevenPays150Jewels) {
