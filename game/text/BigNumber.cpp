@@ -185,6 +185,7 @@ BigNumber operator-(const BigNumber& a, const BigNumber& b) {
 BigNumber operator*(const BigNumber& a, int b) { return Normalised(a.num * Decimal(b), a.suffixIdx); }
 BigNumber operator*(const BigNumber& a, float b) { return Normalised(a.num * Decimal::FromFloat(b), a.suffixIdx); }
 BigNumber operator*(const BigNumber& a, const Decimal& b) { return Normalised(a.num * b, a.suffixIdx); }
+BigNumber operator*(const BigNumber& a, const BigNumber& b) { return Normalised(a.num * b.num, a.suffixIdx + b.suffixIdx); }
 BigNumber operator/(const BigNumber& a, float b) { return Normalised(a.num / Decimal::FromFloat(b), a.suffixIdx); }
 
 BigNumber operator/(const BigNumber& a, const BigNumber& b) {

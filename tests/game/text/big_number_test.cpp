@@ -138,6 +138,10 @@ TEST(BigNumber, MultipliesAndDivides) {
     ExpectHeld(Held("1", 1) * 0.5f, "500", 0);
     ExpectHeld(0.5f * Held("1", 1), "500", 0);
     ExpectHeld(Held("1", 1) * D("1.5"), "1.5", 1);
+    ExpectHeld(Held("1.5", 1) * Held("2", 2), "3.0", 3);
+    ExpectHeld(Held("500", 1) * Held("4", 1), "2", 3);
+    ExpectHeld(BigNumber(-5) * Held("2", 1), "-10000", 0);
+    ExpectHeld(Held("1", 1) * BigNumber(0), "0", 0);
     ExpectHeld(Held("3", 1) / 2.0f, "1.5", 1);
     ExpectHeld(Held("1", 2) / 4.0f, "250", 1);
     ExpectHeld(Held("1", 1) / Held("2", 1), "0.5", 0);
