@@ -63,6 +63,26 @@ public:
 
     bool isRect() const { return isRect_; }
 
+    // While one lives, nothing may change a transform's local values or parent (reading is
+    // all the code inside does): each transform's world matrix is checked against what it was
+    // made from once, at the first ask, and later asks in the pass take it as it stands. A
+    // frame's draw list asks for a hundred thousand meshes' matrices, most of them under a few
+    // parents, which would otherwise each check their whole chain of parents. Passes nest.
+    class WorldPass {
+    public:
+        WorldPass();
+        ~WorldPass();
+        WorldPass(const WorldPass&) = delete;
+        WorldPass& operator=(const WorldPass&) = delete;
+    };
+    // Asks the memory for what the next world-matrix ask reads (a walk over many transforms).
+    void PrefetchWorld() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&localScale);
+        __builtin_prefetch(&world_);
+        __builtin_prefetch(reinterpret_cast<const char*>(&world_) + 64);
+    }
+
 protected:
     bool isRect_ = false;  // a RectTransform
 
@@ -76,6 +96,7 @@ private:
         glm::vec3 scale{1.0f};
         std::uint64_t parent = 0;   // the parent's version (0: no parent)
         std::uint64_t version = 0;  // 0: not made yet
+        std::uint64_t pass = 0;     // the WorldPass in which it was last checked (0: none)
         glm::mat4 world{1.0f};
     };
     const WorldCache& World() const;
