@@ -97,7 +97,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     bool nowActive = go->activeInHierarchy() && go->isLive();
     if (Engine* e = Engine::CurrentOrNull()) {
-        EngineLifecycle::MarkStructureChanged(*e);
+        EngineLifecycle::MarkMoved(*e, *go);
         if (!wasActive && nowActive) EngineLifecycle::Activate(*e, *go);
         else if (wasActive && !nowActive) EngineLifecycle::Deactivate(*e, *go);
     }
@@ -134,7 +134,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[size_t(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + index, std::move(owned));
-    if (Engine* e = Engine::CurrentOrNull()) EngineLifecycle::MarkStructureChanged(*e);
+    if (Engine* e = Engine::CurrentOrNull()) EngineLifecycle::MarkMoved(*e, *gameObject());
 }
 
 void Transform::SetAsLastSibling() {
@@ -199,15 +199,19 @@ const Transform::WorldCache& Transform::World() const {
     if (Transform* p = parent()) above = &p->World();
     std::uint64_t parentVersion = above ? above->version : 0;
     c.pass = g_worldPass;
-    if (c.version != 0 && c.parent == parentVersion && SameBits(c.position, localPosition) &&
-        SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale))
-        return c;
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+    const bool sameLocal =
+        c.version != 0 && SameBits(c.position, localPosition) && SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale);
+    if (sameLocal && c.parent == parentVersion) return c;
+    // The local matrix is made again only when the local values changed: where only the parent
+    // moved (an animated body under its meshes, say), it holds.
+    if (!sameLocal) {
+        c.local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                   glm::scale(glm::mat4(1.0f), localScale);
-    c.world = above ? above->world * m : m;
-    c.position = localPosition;
-    c.rotation = localRotation;
-    c.scale = localScale;
+        c.position = localPosition;
+        c.rotation = localRotation;
+        c.scale = localScale;
+    }
+    c.world = above ? above->world * c.local : c.local;
     c.parent = parentVersion;
     c.version = ++g_lastWorldVersion;
     return c;

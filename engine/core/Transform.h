@@ -79,17 +79,17 @@ public:
     void PrefetchWorld() const {
         __builtin_prefetch(this);
         __builtin_prefetch(&localScale);
-        __builtin_prefetch(&world_);
-        __builtin_prefetch(reinterpret_cast<const char*>(&world_) + 64);
+        for (std::size_t at = 0; at < sizeof(world_); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(&world_) + at);
     }
 
 protected:
     bool isRect_ = false;  // a RectTransform
 
 private:
-    // The world matrix as last made, with the local values and the parent's version it was
-    // made from: it is made again only when this node or one above it has moved. Versions are
-    // unique in the process, so an equal parent version means the same parent matrix.
+    // The world matrix as last made, with the local values (and their matrix) and the parent's
+    // version it was made from: it is made again only when this node or one above it has moved,
+    // and the local matrix only when this node has. Versions are unique in the process, so an
+    // equal parent version means the same parent matrix.
     struct WorldCache {
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -98,6 +98,7 @@ private:
         std::uint64_t version = 0;  // 0: not made yet
         std::uint64_t pass = 0;     // the WorldPass in which it was last checked (0: none)
         glm::mat4 world{1.0f};
+        glm::mat4 local{1.0f};      // of position, rotation and scale
     };
     const WorldCache& World() const;
     mutable WorldCache world_;
