@@ -63,7 +63,7 @@ fuzz: bootstrap
 bench: bootstrap
 	@bash scripts/bootstrap.sh --bench
 	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@cmake --build --preset release -j $(JOBS) --target benchmarks
 	@bash bench/run.sh build/release
 
 clean:

@@ -8,7 +8,7 @@
 # Results (JSON, Google Benchmark's shape for the peers too) go to BUILD_DIR/bench/results/.
 # BENCH_CPUS (e.g. "4-7") pins every program of the run to those cores with taskset.
 set -euo pipefail
-build=${1:?usage: bench/run.sh BUILD_DIR}
+build=$(cd "${1:?usage: bench/run.sh BUILD_DIR}" && pwd)
 rounds=${BENCH_ROUNDS:-3}
 bench=$build/bench
 results=$bench/results
