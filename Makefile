@@ -8,7 +8,7 @@ CMAKE_FLAGS += -DIDLEPARK_WERROR=ON
 endif
 ARGS ?=
 
-.PHONY: run test bootstrap build bench asan asan-clang fuzz soak clean web web-serve web-test
+.PHONY: run test bootstrap build bench asan asan-clang fuzz soak clean web web-serve web-test art-sheet
 
 bootstrap:
 	@bash scripts/bootstrap.sh
@@ -38,14 +38,20 @@ asan-clang: bootstrap
 	@cmake --build --preset asan-clang -j $(JOBS)
 	@ctest --preset asan-clang -j $(JOBS)
 
-# The monkey for a simulated day (SOAK_SECONDS) on a fresh data folder, release build.
+# The monkey for a simulated day (SOAK_SECONDS) on a new game and on a full park (every habitat
+# complete and full of animals), each on a fresh data folder, release build. Each run's line
+# gives the objects in the scene at the start, the peak and the end.
 SOAK_SECONDS ?= 86400
 SOAK_SEED ?= 1
 soak: bootstrap
 	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target idlepark
-	@dir=$$(mktemp -d) && ./build/release/app/idlepark --headless --monkey $(SOAK_SECONDS) --time-scale 20 \
-	  --seed $(SOAK_SEED) --data-dir $$dir/data 2>$$dir/log.txt; status=$$?; tail -n 3 $$dir/log.txt; rm -rf $$dir; exit $$status
+	@status=0; for park in "new game:" "full park:--monkey-full-park"; do \
+	  dir=$$(mktemp -d); echo "== $${park%%:*}"; \
+	  ./build/release/app/idlepark --headless --monkey $(SOAK_SECONDS) $${park#*:} --time-scale 20 \
+	    --seed $(SOAK_SEED) --data-dir $$dir/data 2>$$dir/log.txt || { status=1; tail -n 3 $$dir/log.txt; }; \
+	  rm -rf $$dir; \
+	done; exit $$status
 
 # Every fuzzing harness (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each; FUZZ_ONLY=name runs one;
 # FUZZ_JOBS=N runs N harnesses side by side.
@@ -65,6 +71,17 @@ bench: bootstrap
 	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target benchmarks
 	@bash bench/run.sh build/release
+
+# The art sheets in docs/ (docs/art.md): every portrait, egg and chest frame as the game draws
+# them (art-sheet.png), and each portrait beside its 3D model (art-models.png), in the window.
+art-sheet: bootstrap
+	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target idlepark
+	@for page in pictures:ArtSheet models:ArtModels; do \
+	  dir=$$(mktemp -d) && xvfb-run -a -s "-screen 0 1600x1600x24" ./build/release/app/idlepark --scene scenes/$${page#*:} \
+	    --script tools/art-sheet/$${page%%:*}.txt --data-dir $$dir || exit 1; rm -rf $$dir; \
+	done
+	@ls -l docs/art-sheet.png docs/art-models.png
 
 clean:
 	rm -rf build

@@ -362,19 +362,24 @@ int App::RunMonkey() {
     auto dumpStore = [] { return engine::Prefs::Dump().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace); };
     while (game < total && fault.empty()) {
         if (!PrepareData()) return kExitError;
+        if (options_.monkeyFullPark && lastState.empty() && !engine::Prefs::Backend().Has("UserData")) {
+            Monkey::WriteFullPark(engine::Prefs::Backend());
+            engine::Prefs::Save();
+        }
         engine::Clock::SetSource(clock);
         if (!lastState.empty() && dumpStore() != lastState) fault = "the reopened store differs from what the last run left";
         {
             EngineGuard guard{engine_};
             engine_->Get<engine::RenderService>().SetTextMeasurer(&fonts);
             if (!LoadScene()) return kExitError;
+            monkey.BeginRun();
             while (game < total && fault.empty()) {
                 if (monkey.Step(*engine_, *this, *clock) == Monkey::Action::Restart) break;
                 engine_->Tick(float(step));
                 game += step;
                 ++frame_;
                 ++checks;
-                fault = Monkey::Check();
+                fault = monkey.Check(*engine_);
                 if (fault.empty() && log.CountLevel(engine::LogLevel::Error) > 0)
                     for (const engine::LogEntry& e : log.Entries())
                         if (e.level == engine::LogLevel::Error) fault = "an error was logged: " + e.text;
@@ -396,11 +401,15 @@ int App::RunMonkey() {
                      static_cast<long long>(monkey.actions()), game, fault.c_str());
         return kExitError;
     }
+    const Monkey::ObjectFigures& objects = monkey.objects();
     std::printf("idlepark: monkey (seed %u): %.0f s of game time in %lld frames, %.1f s; %lld actions (%.0f a second), %lld "
-                "restarts, %lld invariant checks; peak memory %.1f MB in the first tenth, %.1f MB in the last\n",
+                "restarts, %lld invariant checks; peak memory %.1f MB in the first tenth, %.1f MB in the last; objects "
+                "in the scene %lld at the start, %lld at the peak, %lld at the end; at most %lld creatures awake\n",
                 seed, game, static_cast<long long>(frame_), wall, static_cast<long long>(monkey.actions()),
                 double(monkey.actions()) / std::max(wall, 1e-9), static_cast<long long>(restarts), static_cast<long long>(checks),
-                double(peak[0]) / 1e6, double(peak[1]) / 1e6);
+                double(peak[0]) / 1e6, double(peak[1]) / 1e6, static_cast<long long>(objects.first),
+                static_cast<long long>(objects.peak), static_cast<long long>(objects.last),
+                static_cast<long long>(objects.creaturesPeak));
     return kExitOk;
 }
 
@@ -604,6 +613,11 @@ int App::OpenWindow(WindowedRun& run) {
         platform::PictureCache::SetCacheFolder(cache / "pictures");
     }
     platform::WindowConfig config;
+    // A script made on another screen opens its window at that size (where the display has room).
+    if (scriptScreen_) {
+        config.width = scriptScreen_->x;
+        config.height = scriptScreen_->y;
+    }
     config.displayReached = [this, &run] { PrepareAlongsideWindow(run); };
     // Where the picture cache knows SDL_image's version, pictures it holds need no SDL_image:
     // it is loaded when one is not there, not ahead.

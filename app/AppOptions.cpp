@@ -49,6 +49,9 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
                    "Headless: play at random for SECONDS of game time (taps, buttons, back, clock jumps, restarts), "
                    "checking the game after every frame; --seed picks the run (docs/reliability.md)")
         ->check(kFinite & CLI::Range(0.0, kMaxHeadlessSeconds));
+    cli.add_flag("--monkey-full-park", o.monkeyFullPark,
+                 "With --monkey on a data folder without a saved game: start from a park with every habitat complete "
+                 "and full of animals, and balances to spend");
     CLI::Option* exportOption =
         cli.add_option("--export", o.exportFile, "Write the whole saved game to FILE (a text file to keep), then exit")
             ->check(kNotEmpty);

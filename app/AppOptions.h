@@ -27,6 +27,7 @@ struct AppOptions {
     std::string ads;                               // overrides of the ad simulator ("fill=0.5,load=2")
     bool summary = true;                           // headless: the summary line at the end
     double monkey = 0;                             // > 0: the monkey plays that much game time (headless)
+    bool monkeyFullPark = false;                   // the monkey starts an empty data folder on a full park
     std::filesystem::path exportFile;              // --export: write the saved state there, then exit
     std::filesystem::path importFile;              // --import: replace the saved state with it, then exit
 };

@@ -307,7 +307,26 @@ bool ScenarioRunner::Fail(const ScenarioStep& step, const std::string& message) 
     return false;
 }
 
+namespace {
+
+// The first active object at `path` below `level` (each name one segment), or nullptr.
+engine::GameObject* FindActive(const std::vector<std::unique_ptr<engine::GameObject>>& level, std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    for (const auto& go : level) {
+        if (go->name != name || !go->activeSelf()) continue;
+        if (slash == std::string_view::npos) return go.get();
+        if (engine::GameObject* found = FindActive(go->children(), path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 engine::GameObject* ScenarioRunner::FindObject(engine::Engine& engine, std::string_view path) const {
+    // Pooled copies keep their pool's name, so several objects may share a path: the active one.
+    for (const engine::Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+        if (engine::GameObject* go = FindActive(scene->roots(), path)) return go;
     if (engine::GameObject* go = engine.activeScene().Find(path)) return go;
     return engine.persistentScene().Find(path);
 }

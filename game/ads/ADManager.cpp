@@ -79,6 +79,7 @@ void ADManager::ShowRewardedAd(RewardCallback rewardcallback) {
     }
     AnswerReplaced(std::move(_rewardCallback));
     _rewardCallback = std::move(rewardcallback);
+    _rewardOpened = false;
     CreateRewardAD();
     _adReward->Show();
 }
@@ -144,7 +145,7 @@ void ADManager::SetADFree(bool isFree) {
 
 void ADManager::SetActiveAdLog(const std::string& /*YorN*/) {}
 
-void ADManager::OnRewardedAdStartCallback(const std::string&, const engine::DateTime&) {}
+void ADManager::OnRewardedAdStartCallback(const std::string&, const engine::DateTime&) { _rewardOpened = true; }
 
 void ADManager::OnRewardedAdResultCallback(bool success, const std::string& itemKey, double amount, const std::string&,
                                            const engine::DateTime&) {

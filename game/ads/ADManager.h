@@ -40,6 +40,7 @@ public:
     RewardCallback _rewardCallback;        // the caller of the rewarded ad in progress
     RewardCallback _interstitialCallback;  // the caller of the interstitial in progress
     bool _isAdFree = false;
+    bool _rewardOpened = false;  // the rewarded ad asked for last has opened on the screen
     std::string _bannerWhere;
     std::string _interstitialWhere;  // given with the last interstitial request
 
@@ -48,6 +49,9 @@ public:
     BannerPosition GetBannserPosition() const { return _bannerPos; }
     void SetBannserPosition(BannerPosition pos) { _bannerPos = pos; }
     bool IsAdFree() const { return _isAdFree; }
+    // Whether the rewarded ad asked for last opened: a Failed answer after that is an ad the
+    // player left early, before it is one that could not be had.
+    bool RewardedAdOpened() const { return _rewardOpened; }
 
     void ShowRewardedAd(RewardCallback rewardcallback);
     void ShowInterstitial(RewardCallback rewardcallback, std::string appEventWhere);

@@ -9,6 +9,7 @@
 #include "data/MainUpgradeInfo.h"
 #include "data/UserData.h"
 #include "engine/core/DateTime.h"
+#include "mainscreen/ZuGuide.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ const std::vector<SavedState::Key>& SavedState::Keys() {
         {"UpgradeData", Form::Record},   {"SoundBG", Form::Bool},     {"SoundSfx", Form::Bool},
         {"LastOrca", Form::Date},        {"LastDailyBonus", Form::Date}, {"Roulatte", Form::Int},
         {"Device", Form::Text},          {"EggTimer", Form::Date},    {"app_launch_count", Form::Int},
+        {"Guide", Form::Int},
     };
     return keys;
 }
@@ -116,5 +118,6 @@ std::vector<std::string> SavedState::ImportFaults(const engine::PrefsBackend& pr
     for (const char* flag : {"SoundBG", "SoundSfx", "Roulatte"}) {
         if (std::optional<engine::PrefsValue> v = prefs.Get(flag)) range(flag, std::get<int>(*v), 0, 1);
     }
+    if (std::optional<engine::PrefsValue> v = prefs.Get(ZuGuide::kKey)) range(ZuGuide::kKey, std::get<int>(*v), 0, ZuGuide::Finished);
     return faults;
 }

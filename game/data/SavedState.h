@@ -14,7 +14,8 @@ public:
         const char* name;
         Form form;
     };
-    // The twelve keys of the saved game.
+    // The keys of the saved game: the twelve of the game's records and settings, and "Guide",
+    // the first-time guide's progress.
     static const std::vector<Key>& Keys();
 
     // What cannot be read under the game's keys, one line each ("UserData: ..."): a value of
@@ -24,6 +25,7 @@ public:
 
     // Faults() and, for a state that is to replace the player's: every key is one of the
     // game's (or one of their ".corrupt" copies, kept as text); balances are not negative, the
-    // newest stage is 0 to 8, the incubating stage -1 to 7, stage entries 0 to 7, flags 0 or 1.
+    // newest stage is 0 to 8, the incubating stage -1 to 7, stage entries 0 to 7, flags 0 or 1,
+    // the guide's steps done 0 to 5.
     static std::vector<std::string> ImportFaults(const engine::PrefsBackend& prefs);
 };

@@ -176,6 +176,7 @@ bool ZuData::SaveGem(int cnt) {
 void ZuData::SaveUserData() {
     userData.SetData(_lastStage, _gold, _heart, _jewel, _buildLevel, _incubator);
     Prefs::SetString("UserData", userData.SaveToString());
+    ++_revision;
 }
 
 // Stages ---------------------------------------------------------------------------------------
@@ -197,6 +198,7 @@ void ZuData::SaveStageData(int idx, int glevel, int clevel) {
     clevel = std::clamp(clevel, 0, StageInfoData::kMaxLevel);
     stageData.SetStageData(idx, glevel, clevel);
     Prefs::SetString("StageData", stageData.SaveToString());
+    ++_revision;
 }
 
 int ZuData::TotalGetData(int idx) {
@@ -216,6 +218,7 @@ int ZuData::TotalGetData(int idx) {
 void ZuData::SaveCharacterData(int idx, int chaidx) {
     characterData.SetChaData(idx, chaidx);
     Prefs::SetString("CharacterData", characterData.SaveToString());
+    ++_revision;
 }
 
 void ZuData::RemoveCharacterData(int idx, int chaidx) {
@@ -238,6 +241,7 @@ void ZuData::RemoveCharacterData(int idx, int chaidx) {
     }
     characterData.SaveRemoveData(idx, chaidx);
     Prefs::SetString("CharacterData", characterData.SaveToString());
+    ++_revision;
 }
 
 // Counts -------------------------------------------------------------------------------------------
@@ -258,6 +262,7 @@ void ZuData::SaveUpgradeData(int idx, int chaidx, int cnt) {
     std::string text = upgradeData.SaveToString();
     Debug::Log(text);
     Prefs::SetString("UpgradeData", text);
+    ++_revision;
 }
 
 // Switches, dates, flags ---------------------------------------------------------------------------
@@ -275,6 +280,7 @@ void ZuData::SaveIsSoundSfx() {
 void ZuData::SaveDailyBonusData() {
     lastRecvDailyBonusDateTime = engine::Clock::Now();
     Prefs::SetString("LastDailyBonus", lastRecvDailyBonusDateTime.ToString());
+    ++_revision;
 }
 
 void ZuData::SaveOrcaData() {

@@ -42,6 +42,10 @@ public:
     static std::string deviceID;
     engine::DateTime lastRecvDailyBonusDateTime;
     engine::DateTime lastRecvOrcaDateTime;
+    // Counts the changes saved since the scene woke (balances, levels, animals, copies, the
+    // free draw's date): the main screen's cues compare it to the count they last showed, so
+    // they look at the state again only when something changed. Not saved.
+    unsigned _revision = 0;
 
     ZuData();
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "core/TextPool.h"
 #include "data/SpecManager.h"
 #include "data/ZuData.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -25,6 +27,8 @@
 #include "engine/world/Camera.h"
 #include "engine/world/CameraView.h"
 #include "mainscreen/GetGoldText.h"
+#include "mainscreen/PriceCue.h"
+#include "mainscreen/ZuToast.h"
 #include "mainscreen/VfxEffect.h"
 #include "mainscreen/WingEffect.h"
 #include "popups/PopupAnimal.h"
@@ -193,7 +197,11 @@ void ZuUi::SettingUpgrade() {
     if (_txtName) _txtName->text = g->GName;
     if (_txtGetgold) _txtGetgold->text = Util::ChangeMoney(data->TotalGetData(s));
     if (_txtLevel) _txtLevel->text = std::to_string(stage->clevel);
-    if (_txtStagePrice) _txtStagePrice->text = std::to_string(UpgradePrice(stage->clevel, g->CUpgrade));
+    if (_txtStagePrice) {
+        const int price = UpgradePrice(stage->clevel, g->CUpgrade);
+        _txtStagePrice->text = std::to_string(price);
+        if (PriceCue* cue = _txtStagePrice->GetComponentInParent<PriceCue>()) cue->SetPrice(price);
+    }
 }
 
 void ZuUi::OnClickUpgrade() {
@@ -207,7 +215,10 @@ void ZuUi::OnClickUpgrade() {
     }
     const int clevel = stage->clevel;
     if (clevel >= StageInfoData::kMaxLevel) return;  // the highest level: nothing more to buy
-    if (!data->SaveHeart(-UpgradePrice(clevel, g->CUpgrade))) return;
+    if (!data->SaveHeart(-UpgradePrice(clevel, g->CUpgrade))) {
+        ZuToast::Show(Message::NotEnoughHearts);
+        return;
+    }
     data->SaveStageData(s, 0, clevel + 1);
     SettingUpgrade();
     Actor* showcase = s < int(_StageActor.size()) ? _StageActor[size_t(s)].Get() : nullptr;
@@ -314,13 +325,32 @@ void ZuUi::CreateEgg() {
 
 void ZuUi::OrcaSpawn() {
     if (Qo::SoundManager* sound = Qo::SoundManager::Instance()) sound->PlaySFX("Bomb", false);
+    EndOrcaShow();
     if (Actor* orca = ActorPool::Instance()->RentalObject("Orca")) {
         engine::Transform* t = orca->transform();
         if (_trOrca) t->SetParent(_trOrca.Get());
         t->SetPosition(glm::vec3(0.0f));
         t->localScale = glm::vec3(6.0f);
+        // A copy back from the pool keeps the state it was left in: jump from the start.
+        if (auto* anim = orca->GetComponentInChildren<engine::Animator>()) anim->Play("Jump");
+        _orcaShow = orca;
+        _orcaShowEnd = StartCoroutine(WaitOrcaShow());
     }
     CreateEffect("FX_Orca_Spawn", kOrcaShowEffectPosition, glm::vec3(30.0f));
+}
+
+Actor* ZuUi::OrcaShowActor() const { return _orcaShow.Get(); }
+
+engine::Coroutine ZuUi::WaitOrcaShow() {
+    co_await engine::WaitForSeconds(kOrcaShowSeconds);
+    _orcaShowEnd = {};
+    EndOrcaShow();
+}
+
+void ZuUi::EndOrcaShow() {
+    if (_orcaShowEnd) StopCoroutine(std::exchange(_orcaShowEnd, {}));
+    if (Actor* orca = _orcaShow.Get()) ActorPool::Instance()->ReturnObject(orca);
+    _orcaShow = nullptr;
 }
 
 void ZuUi::ChangeCamera(int idx) {

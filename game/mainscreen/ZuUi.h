@@ -93,7 +93,13 @@ public:
     void OnClickPopupEgg();
 
     void CreateEgg();
+    // The orca's arrival show: the sound, a jumping orca from the actor pool under _trOrca and
+    // the splash. The orca goes back to its pool when the show ends, kOrcaShowSeconds later; a
+    // new show sends back the one still running first, so at most one show orca is out.
     void OrcaSpawn();
+    // The show's orca while it is out of its pool, or empty.
+    Actor* OrcaShowActor() const;
+    static constexpr float kOrcaShowSeconds = 2.0f;  // the jump (1.2 s) and its splash (2 s)
     // Switches every view off, then view `idx` on.
     void ChangeCamera(int idx);
     void OnClickTitle();
@@ -138,4 +144,9 @@ private:
     template <class P>
     P* OpenPopup(int type);
     void RunVisitorTimer(const engine::Ref<engine::GameObject>& visitor, float& timer, float maxTimer);
+    void EndOrcaShow();
+    engine::Coroutine WaitOrcaShow();
+
+    engine::Ref<Actor> _orcaShow;          // the show's orca, on loan from the actor pool
+    engine::CoroutineHandle _orcaShowEnd;  // the routine that gives it back
 };

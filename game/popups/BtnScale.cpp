@@ -37,9 +37,16 @@ void BtnScale::OnPointerClick(engine::PointerEventData&) {
     _touchDown = false;
 }
 
-void BtnScale::OnPointerUp(engine::PointerEventData& p) { OnPointerClick(p); }
+void BtnScale::OnPointerUp(engine::PointerEventData& p) {
+    OnPointerClick(p);
+    _touchDown = false;
+}
 
-void BtnScale::OnPointerExit(engine::PointerEventData& p) { OnPointerClick(p); }
+// A mouse pointer that only passes over the button is not a press: it leaves without a bounce.
+// A pointer that pressed it and slides off bounces it back as a release does.
+void BtnScale::OnPointerExit(engine::PointerEventData& p) {
+    if (_touchDown) OnPointerClick(p);
+}
 
 void BtnScale::OnEndDrag(engine::PointerEventData& p) { OnPointerClick(p); }
 

@@ -25,8 +25,9 @@ public:
 
     // Plays "Click" (interactable or not), then shrinks by 0.1 on each axis over 0.15 s.
     void OnPointerDown(engine::PointerEventData& p) override;
-    // The bounce, unless the button is not interactable. Up, exit and end of drag run it too,
-    // so one tap restarts it two or three times in the same frame.
+    // The bounce, unless the button is not interactable. Up and end of drag run it too, and
+    // exit while the button is held, so one tap restarts it twice or three times in the same
+    // frame; a mouse pointer that enters and leaves without a press does not.
     void OnPointerClick(engine::PointerEventData& p) override;
     void OnPointerUp(engine::PointerEventData& p) override;
     void OnPointerExit(engine::PointerEventData& p) override;
@@ -46,5 +47,5 @@ public:
     bool _soundOff = false;                     // nothing reads it
 
 private:
-    bool _touchDown = false;  // held between press and release; nothing reads it
+    bool _touchDown = false;  // held between press and release: only a held pointer's exit bounces
 };

@@ -7,6 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Methods.h"
 #include "engine/ui/Text.h"
+#include "mainscreen/PriceCue.h"
+#include "mainscreen/ZuToast.h"
 #include "mainscreen/ZuUi.h"
 #include "popups/PopupManager.h"
 #include "text/Util.h"
@@ -30,7 +32,10 @@ void CellEgg::Init(int idx, std::function<void(int)>) {
         if (_name) _name->text = info->_name;
         if (_icon && !info->_sprEgg.empty()) _icon->sprite = info->_sprEgg;
     }
-    if (_txtPrice) _txtPrice->text = Util::ChangeMoney(EggActor::kEggPrice);
+    if (_txtPrice) {
+        _txtPrice->text = Util::ChangeMoney(EggActor::kEggPrice);
+        if (PriceCue* cue = _txtPrice->GetComponentInParent<PriceCue>()) cue->SetPrice(EggActor::kEggPrice);
+    }
     if (_txtState) {
         const int incubating = ZuData::Instance()->_incubator;
         if (incubating == idx) _txtState->text = "Incubating";
@@ -41,10 +46,19 @@ void CellEgg::Init(int idx, std::function<void(int)>) {
 }
 
 void CellEgg::OnClickBuyEgg() {
-    if (ZuSpawn::Instance()->CheckSpawn()) return;
+    if (ZuSpawn::Instance()->CheckSpawn()) {
+        ZuToast::Show(Message::ParkFull);
+        return;
+    }
     ZuData* data = ZuData::Instance();
-    if (data->_incubator != -1) return;
-    if (!data->SaveGold(-EggActor::kEggPrice)) return;
+    if (data->_incubator != -1) {
+        ZuToast::Show(Message::EggStandBusy);
+        return;
+    }
+    if (!data->SaveGold(-EggActor::kEggPrice)) {
+        ZuToast::Show(Message::NotEnoughGold);
+        return;
+    }
     CreateEgg();
 }
 

@@ -104,6 +104,8 @@ void Popup::CloseWithAction(const std::string& action) {
     if (callback) callback(false, {std::move(result)});
 }
 
+void Popup::OnBackKey() { PopupManager::Instance()->Close(); }
+
 void Popup::OnShowing(const std::any&) {}
 
 void Popup::OnHiding(bool) {}

@@ -51,6 +51,8 @@ public:
     virtual void OnEventClose();
     // OnEventClose(), then the result callback with cancelled false and { action }.
     virtual void CloseWithAction(const std::string& action);
+    // The back key on this popup while it is on top (and DisableBackKey is clear): closes it.
+    virtual void OnBackKey();
     virtual void OnShowing(const std::any& inData);
     virtual void OnHiding(bool cancelled);
 

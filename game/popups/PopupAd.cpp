@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Methods.h"
+#include "mainscreen/ZuToast.h"
 
 IDLEPARK_REGISTER_COMPONENT(PopupAd, Qo::Popup) { engine::Methods::Register<PopupAd>("OnClickAd", &PopupAd::OnClickAd); }
 
@@ -18,6 +19,8 @@ void PopupAd::OnClickAd() {
     engine::Ref<PopupAd> self(this);
     std::function<void()> action = _action;
     ads->ShowRewardedAd([self, action](RewardedAdResult result, const std::string& itemType, double amount) {
+        if (result == RewardedAdResult::Failed && !ADManager::Instance()->RewardedAdOpened())
+            ZuToast::Show(Message::NoAdAvailable);
         if (PopupAd* popup = self.Get()) {
             popup->RewardResult(result, itemType, amount);
         } else if (result == RewardedAdResult::Received && action) {

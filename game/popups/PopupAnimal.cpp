@@ -98,11 +98,18 @@ void CellAnimal::UpdateData() {}
 
 void CellAnimal::OnClickAnimal() {
     if (_btnClick) return;
+    // A full park places nothing: refused before anything is taken, as buying an egg is.
+    ZuSpawn* spawn = ZuSpawn::Instance();
+    if (spawn->CheckSpawn()) return;
     _btnClick = true;
     const int idx = _idx, chaIdx = _chaIdx;
+    // The copies go only for an animal placed (no open stage may have a free place left).
+    if (!spawn->SpawnCharacter(idx, chaIdx, false)) {
+        _btnClick = false;
+        return;
+    }
     ZuData* data = ZuData::Instance();
     data->SaveUpgradeData(idx, chaIdx, -kSpawnCopies);
-    ZuSpawn::Instance()->SpawnCharacter(idx, chaIdx, false);
     data->SaveCharacterData(idx, chaIdx);
     // The book and this cell are gone after the close.
     if (Qo::Popup* book = Qo::PopupManager::Instance()->CurrentPopup.Get()) book->OnEventClose();

@@ -1,6 +1,7 @@
 #include "popups/PopupBuild.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "data/StageInfoData.h"
@@ -10,6 +11,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/ScrollRect.h"
 #include "popups/PopupRows.h"
 #include "world/Builder.h"
@@ -76,25 +78,41 @@ void PopupBuild::Init() {
         if (shown) shown->SetActive(true);
         _allCell.push_back(cell);
     }
+    ScrollToNewest();
 }
 
-void PopupBuild::MovePos() {
-    if (!_scrollRect || !_scrollRect->content) return;
+std::optional<float> PopupBuild::NewestRowPosition() const {
+    if (!_scrollRect || !_scrollRect->content) return std::nullopt;
     // The row before the newest one comes to the top, so the newest shows below it.
     const int row = ZuBuild::ClampLastStage() - 1;
-    if (row < 0 || row >= int(_allCell.size()) || !_allCell[size_t(row)]) {
-        // No row before the newest one: the top of the list.
-        _scrollRect->SetVerticalNormalizedPosition(1.0f);
-        return;
-    }
+    // No row before the newest one: the top of the list.
+    if (row < 0 || row >= int(_allCell.size()) || !_allCell[size_t(row)]) return 1.0f;
     engine::Canvas::ForceUpdateCanvases();
     auto* view = dynamic_cast<engine::RectTransform*>(_scrollRect->viewport ? _scrollRect->viewport.Get()
                                                                             : _scrollRect->transform());
     const float range = _scrollRect->content->rect().height - (view ? view->rect().height : 0.0f);
-    if (range <= 0) return;  // everything fits: nothing to scroll
+    if (range <= 0) return std::nullopt;  // everything fits: nothing to scroll
     // The row's height below the content's top edge (negative), in the content's units.
     engine::RectTransform* content = _scrollRect->content.Get();
     const glm::vec3 local = content->InverseTransformPoint(_allCell[size_t(row)]->transform()->position());
     const float y = local.y - content->rect().max().y;
-    _scrollRect->SetVerticalNormalizedPosition(std::clamp(y / range + 1.0f, 0.0f, 1.0f));
+    return std::clamp(y / range + 1.0f, 0.0f, 1.0f);
+}
+
+void PopupBuild::MovePos() {
+    if (std::optional<float> at = NewestRowPosition()) _scrollRect->SetVerticalNormalizedPosition(*at);
+}
+
+void PopupBuild::ScrollToNewest() {
+    const std::optional<float> at = NewestRowPosition();
+    if (!at) return;
+    engine::ScrollRect* list = _scrollRect.Get();
+    engine::DOKill(list);
+    list->SetVerticalNormalizedPosition(1.0f);
+    if (*at >= 1.0f) return;
+    engine::DOTo(
+        list, [](const engine::ScrollRect& s) { return s.verticalNormalizedPosition(); },
+        [](engine::ScrollRect& s, float v) { s.SetVerticalNormalizedPosition(v); }, *at, kScrollSeconds)
+        .SetDelay(kScrollDelay)
+        .SetEase(engine::Ease::InOutQuad);
 }

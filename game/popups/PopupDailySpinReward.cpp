@@ -11,6 +11,8 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Methods.h"
+#include "mainscreen/PriceCue.h"
+#include "mainscreen/ZuToast.h"
 #include "popups/PopupItemReward.h"
 #include "popups/PopupManager.h"
 #include "sound/SoundManager.h"
@@ -110,7 +112,10 @@ void PopupDailySpinReward::UpdateSpinData() {
         if (size_t(k) < TextRewardItemValues.size() && TextRewardItemValues[size_t(k)])
             TextRewardItemValues[size_t(k)]->text = "x " + Util::ChangeMoney(row.rewardCount);
     }
-    if (TextRetryCoinCount) TextRetryCoinCount->text = "x " + std::to_string(RetryCoinCount);
+    if (TextRetryCoinCount) {
+        TextRetryCoinCount->text = "x " + std::to_string(RetryCoinCount);
+        if (PriceCue* cue = TextRetryCoinCount->GetComponentInParent<PriceCue>()) cue->SetPrice(RetryCoinCount);
+    }
 }
 
 engine::Sprite PopupDailySpinReward::GetServerRewardItemTypeSprite(ServerItemIndex itemIndex) {
@@ -126,7 +131,10 @@ engine::Sprite PopupDailySpinReward::GetServerRewardItemTypeSprite(ServerItemInd
 
 void PopupDailySpinReward::OnPressSpin() {
     if (!enableButton) return;
-    if (!ZuData::Instance()->SaveGem(-RetryCoinCount)) return;
+    if (!ZuData::Instance()->SaveGem(-RetryCoinCount)) {
+        ZuToast::Show(Message::NotEnoughJewels);
+        return;
+    }
     spinByCoin = true;
     SetActive(_effect, true);
 

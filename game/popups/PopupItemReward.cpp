@@ -66,3 +66,8 @@ void PopupItemReward::Create() {
 }
 
 void PopupItemReward::EndEvent() { OnEventClose(); }
+
+void PopupItemReward::OnBackKey() {
+    if (_idx == kPenguin) OnClick();
+    else Popup::OnBackKey();
+}

@@ -21,6 +21,10 @@ public:
     void OnClick();
     void Create();
     void EndEvent();
+    // The back key: on the penguin's card it collects, as the tap does (closing the card would
+    // leave the penguin won and never placed); on a currency card it closes the card, the
+    // prize being paid already.
+    void OnBackKey() override;
 
     bool IsTaken() const { return _isGet; }
 

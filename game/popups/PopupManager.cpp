@@ -266,7 +266,7 @@ void PopupManager::OnPressBlocker() {
 
 void PopupManager::OnPressEscape() {
     Popup* popup = CurrentPopup.Get();
-    if (popup && !popup->DisableBackKey) Close();
+    if (popup && !popup->DisableBackKey) popup->OnBackKey();
 }
 
 void PopupManager::EnableBackCloseEvent() {}

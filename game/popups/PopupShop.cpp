@@ -8,6 +8,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Methods.h"
+#include "mainscreen/PriceCue.h"
+#include "mainscreen/ZuToast.h"
 #include "popups/PopupBoxGacha.h"
 #include "popups/PopupManager.h"
 #include "text/Util.h"
@@ -18,6 +20,8 @@ IDLEPARK_REGISTER_COMPONENT(PopupShop, Qo::Popup) {
     t.Field("_AdBtn", &PopupShop::_AdBtn);
     t.Field("_AdIcon", &PopupShop::_AdIcon);
     t.Field("_txtJewel", &PopupShop::_txtJewel);
+    t.Field("_cueCommon", &PopupShop::_cueCommon);
+    t.Field("_cuePremium", &PopupShop::_cuePremium);
     engine::Methods::Register<PopupShop>("OnClickGacha", &PopupShop::OnClickGacha);
     engine::Methods::Register<PopupShop>("OnClickAd", &PopupShop::OnClickAd);
 }
@@ -25,6 +29,8 @@ IDLEPARK_REGISTER_COMPONENT(PopupShop, Qo::Popup) {
 void PopupShop::Init() {
     ZuData::Instance()->LoadLastDailyBonusDate();
     ChangeText();
+    if (_cuePremium) _cuePremium->SetPrice(kPremiumPrice);
+    OnUpdateSTime();
 }
 
 void PopupShop::ChangeText() {
@@ -39,7 +45,10 @@ void PopupShop::OnClickGacha(int idx) {
         return;
     }
     if (idx == 1) {
-        if (!data->SaveGem(-kPremiumPrice)) return;
+        if (!data->SaveGem(-kPremiumPrice)) {
+            ZuToast::Show(Message::NotEnoughJewels);
+            return;
+        }
         RandomItem(1);
         ChangeText();
     } else if (idx == 0) {
@@ -47,7 +56,10 @@ void PopupShop::OnClickGacha(int idx) {
             OnClickAd();
             return;
         }
-        if (!data->SaveGem(-kCommonPrice)) return;
+        if (!data->SaveGem(-kCommonPrice)) {
+            ZuToast::Show(Message::NotEnoughJewels);
+            return;
+        }
         RandomItem(0);
         ChangeText();
     }
@@ -56,6 +68,8 @@ void PopupShop::OnClickGacha(int idx) {
 void PopupShop::OnClickAd() { ADManager::Instance()->ShowRewardedAd(&PopupShop::RewardResult); }
 
 void PopupShop::RewardResult(RewardedAdResult result, const std::string&, double) {
+    if (result == RewardedAdResult::Failed && !ADManager::Instance()->RewardedAdOpened())
+        ZuToast::Show(Message::NoAdAvailable);
     if (result != RewardedAdResult::Received) return;
     // The day's free draw is used up only by a draw that happened.
     if (RandomItem(0)) ZuData::Instance()->SaveDailyBonusData();
@@ -82,6 +96,8 @@ void PopupShop::OnUpdateSTime() {
     const bool available = Utils::IsDifferentDay(ZuData::Instance()->lastRecvDailyBonusDateTime);
     if (_AdBtn) _AdBtn->SetActive(available);
     if (_AdIcon) _AdIcon->SetActive(available);
+    // While the ad pays the common draw, its jewel price is not asked.
+    if (_cueCommon) _cueCommon->SetPrice(available ? 0 : kCommonPrice);
 }
 
 void PopupShop::Update() { OnUpdateSTime(); }

@@ -13,6 +13,7 @@
 #include "popups/Popup.h"
 
 class PopupBoxGacha;
+class PriceCue;
 
 class PopupShop : public Qo::Popup {
 public:
@@ -23,6 +24,8 @@ public:
     engine::Ref<engine::GameObject> _AdBtn;
     engine::Ref<engine::GameObject> _AdIcon;
     engine::Ref<engine::Text> _txtJewel;
+    engine::Ref<PriceCue> _cueCommon;   // the common draw's price cue: free while the ad pays it
+    engine::Ref<PriceCue> _cuePremium;
 
     // Loads the last free-draw date and shows the jewels.
     void Init();

@@ -16,6 +16,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "mainscreen/ZuCelebration.h"
+#include "mainscreen/ZuToast.h"
 #include "mainscreen/ZuUi.h"
 #include "text/Util.h"
 #include "text/Utils.h"
@@ -137,7 +139,12 @@ void ActorIcon::OnClickIncubator() {
     spawn->SpawnCharacter(spec->Rno, spec->ChaIdx, false);
     // The hatched animal belongs to the player: keep it in the saved animal list, so it
     // comes back after a restart. A full park places nothing, and then nothing is kept.
-    if (spawn->_chaList.size() > before) data->SaveCharacterData(spec->Rno, spec->ChaIdx);
+    if (spawn->_chaList.size() > before) {
+        data->SaveCharacterData(spec->Rno, spec->ChaIdx);
+        ZuCelebration::AnimalHatched(spec->Rno, spec->ChaIdx);
+    } else {
+        ZuToast::Show(Message::ParkFull);
+    }
 
     data->_incubator = -1;
     data->SaveUserData();

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
+#include "mainscreen/ZuCelebration.h"
 #include "mainscreen/ZuUi.h"
 #include "popups/PopupManager.h"
 #include "world/Actor.h"
@@ -24,6 +25,7 @@ IDLEPARK_REGISTER_COMPONENT(Builder, engine::Behaviour) {
     t.Field("_lockLook", &Builder::_lockLook);
     t.Field("_siteLook", &Builder::_siteLook);
     t.Field("_openLook", &Builder::_openLook);
+    t.Field("_builtLook", &Builder::_builtLook);
 }
 
 void Builder::SetUpgrade() {
@@ -75,7 +77,8 @@ void Builder::FinishRaise() {
     ZuData* data = ZuData::Instance();
     ++_level;
     // Only the newest stage opens the next one (an older stage's parts all stand already).
-    if (_level >= PartCount() && _idx == data->_lastStage) data->_lastStage += 1;
+    const bool completes = _level >= PartCount() && _idx == data->_lastStage;
+    if (completes) data->_lastStage += 1;
     data->SaveStageData(_idx, _level, 0);
     data->_buildLevel = _level;
     data->SaveUserData();
@@ -85,6 +88,7 @@ void Builder::FinishRaise() {
     if (Builder* next = build->GetBuilder(_idx + 1)) next->ShowLook();
     ShowIncome();
     ZuUi::Instance()->ChangeCamera(0);
+    if (completes) ZuCelebration::HabitatComplete(_idx);
 }
 
 void Builder::ShowIncome() const {
@@ -103,6 +107,11 @@ void Builder::ShowLook() {
     const bool site = !locked && _idx == last && stage && stage->glevel < PartCount();
     if (_lockLook) _lockLook->SetActive(locked);
     if (_siteLook) _siteLook->SetActive(site);
+    // Every stage below the newest shows all its parts (ZuBuild::Init); the newest once its
+    // first part stands.
+    const bool built = !locked && (_idx < last || (stage && stage->glevel > 0));
     for (const auto& look : _openLook)
         if (look) look->SetActive(!locked);
+    for (const auto& look : _builtLook)
+        if (look) look->SetActive(built);
 }

@@ -7,12 +7,14 @@
 //    "_pos": ["@Park/Habitats/Stage1/WalkPoints/P0", ...],
 //    "_effect": "@Park/Habitats/Stage1/BuildEffect",
 //    "_lockLook": "@Park/Habitats/Stage1/Locked", "_siteLook": "@Park/Habitats/Stage1/Site",
-//    "_openLook": ["@Park/Habitats/Stage1/Props"]}
+//    "_openLook": ["@Park/Habitats/Stage1/Props"], "_builtLook": ["@Park/Habitats/Stage1/Showcase"]}
 //
-// The three looks are optional: `_lockLook` stands while the habitat is locked (above the
-// store's newest stage), `_siteLook` while it is the newest and not all parts stand, and
-// `_openLook` once it is open. ShowLook() switches them; ZuBuild calls it at start and after
-// every build.
+// The four looks are optional: `_lockLook` stands while the habitat is locked (above the
+// store's newest stage), `_siteLook` while it is the newest and not all parts stand,
+// `_openLook` once it is open, and `_builtLook` once it is open and its first part stands
+// (the showcase animal, whose gauge pays the habitat's income: it wakes with the first part
+// built, not when the habitat unlocks). ShowLook() switches them; ZuBuild calls it at start
+// and after every build.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -30,6 +32,7 @@ public:
     engine::Ref<engine::GameObject> _lockLook;
     engine::Ref<engine::GameObject> _siteLook;
     std::vector<engine::Ref<engine::GameObject>> _openLook;
+    std::vector<engine::Ref<engine::GameObject>> _builtLook;
 
     // Seconds a raised part takes to rise once its delay is over.
     static constexpr float kRiseSeconds = 0.8f;

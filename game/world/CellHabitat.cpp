@@ -16,10 +16,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Methods.h"
 #include "engine/ui/Text.h"
+#include "mainscreen/PriceCue.h"
+#include "mainscreen/ZuToast.h"
 #include "mainscreen/ZuUi.h"
 #include "text/Util.h"
 #include "world/Actor.h"
 #include "world/ActorIcon.h"
+#include "world/ZuBuild.h"
 #include "world/ZuRes.h"
 
 IDLEPARK_REGISTER_COMPONENT(CellHabitat, engine::Behaviour) {
@@ -43,6 +46,11 @@ IDLEPARK_REGISTER_COMPONENT(CellHabitat, engine::Behaviour) {
     t.Field("_txtCLevel", &CellHabitat::_txtCLevel);
     t.Field("Timer", &CellHabitat::Timer);
     t.Field("_totalPrice", &CellHabitat::_totalPrice);
+    t.Field("_cueGround", &CellHabitat::_cueGround);
+    t.Field("_cueAnimal", &CellHabitat::_cueAnimal);
+    t.Field("_cueNext", &CellHabitat::_cueNext);
+    t.Field("_txtGCaption", &CellHabitat::_txtGCaption);
+    t.Field("_txtNextCaption", &CellHabitat::_txtNextCaption);
     engine::Methods::Register<CellHabitat>("OnClickUpgrade", &CellHabitat::OnClickUpgrade);
     engine::Methods::Register<CellHabitat>("OnClickCharacterUpgrade", &CellHabitat::OnClickCharacterUpgrade);
 }
@@ -73,6 +81,19 @@ void SetPicture(const engine::Ref<engine::Image>& image, const std::string& pict
     if (image) image->sprite = picture;
 }
 
+void SetPrice(const engine::Ref<PriceCue>& cue, int price) {
+    if (cue) cue->SetPrice(price);
+}
+
+// The toast beside a refused upgrade: the reason, or the currency that is short.
+void SayRefused(CellHabitat::Refusal refusal, Message shortOf) {
+    switch (refusal) {
+        case CellHabitat::Refusal::Building: ZuToast::Show(Message::StillBuilding); break;
+        case CellHabitat::Refusal::TopLevel: ZuToast::Show(Message::TopLevel); break;
+        case CellHabitat::Refusal::None: ZuToast::Show(shortOf); break;
+    }
+}
+
 }  // namespace
 
 int CellHabitat::GroundLevelPrice(int gupgrade, int glevel) { return Scaled(gupgrade, glevel, 0.1f); }
@@ -82,8 +103,38 @@ int CellHabitat::AnimalIncome(int cget, int clevel) { return Scaled(cget, clevel
 
 void CellHabitat::Init(int idx, std::function<void()> upgrade) {
     _idx = idx;
+    if (_txtGCaption) _idleGCaption = _txtGCaption->text;
+    if (_txtNextCaption) _idleNextCaption = _txtNextCaption->text;
     Upgrade();
     OnUpgrade = std::move(upgrade);
+    ShowBuilding(ZuBuild::Instance()->_isBuild);
+}
+
+void CellHabitat::Update() {
+    const bool building = ZuBuild::Instance()->_isBuild;
+    if (building == _showsBuilding) return;
+    // A part stood up while the row was shown: its level and price are new too.
+    if (!building) Upgrade();
+    ShowBuilding(building);
+}
+
+void CellHabitat::ShowBuilding(bool building) {
+    _showsBuilding = building;
+    SetText(_txtGCaption, building ? kBuildingCaption : _idleGCaption);
+    SetText(_txtNextCaption, building ? kBuildingCaption : _idleNextCaption);
+}
+
+CellHabitat::Refusal CellHabitat::GroundRefusal() const {
+    if (ZuBuild::Instance()->_isBuild) return Refusal::Building;
+    const StageInfoData* stage = ZuData::Instance()->GetStageData(_idx);
+    if (stage && stage->glevel >= StageInfoData::kMaxLevel) return Refusal::TopLevel;
+    return Refusal::None;
+}
+
+CellHabitat::Refusal CellHabitat::AnimalRefusal() const {
+    const StageInfoData* stage = ZuData::Instance()->GetStageData(_idx);
+    if (stage && stage->clevel >= StageInfoData::kMaxLevel) return Refusal::TopLevel;
+    return Refusal::None;
 }
 
 void CellHabitat::Upgrade() {
@@ -97,6 +148,9 @@ void CellHabitat::Upgrade() {
         SetPicture(_imgCharacter, info->_animalIcon);
     }
     SetText(_txtNextPrice, Util::ChangeMoney(g->GUpgrade));
+    SetPrice(_cueNext, g->GUpgrade);
+    SetPrice(_cueGround, GroundLevelPrice(g->GUpgrade, stage->glevel));
+    SetPrice(_cueAnimal, AnimalLevelPrice(g->CUpgrade, stage->clevel));
     SetText(_txtNextName, g->GName);
     SetText(_txtGPrice, Util::ChangeMoney(GroundLevelPrice(g->GUpgrade, stage->glevel)));
     SetText(_txtCPrice, Util::ChangeMoney(AnimalLevelPrice(g->CUpgrade, stage->clevel)));
@@ -121,7 +175,14 @@ void CellHabitat::OnClickUpgrade() {
     ZuData* data = ZuData::Instance();
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
-    if (!data->SaveGold(-GroundLevelPrice(g->GUpgrade, stage->glevel))) return;
+    if (const Refusal refusal = GroundRefusal(); refusal != Refusal::None) {
+        SayRefused(refusal, Message::NotEnoughGold);
+        return;
+    }
+    if (!data->SaveGold(-GroundLevelPrice(g->GUpgrade, stage->glevel))) {
+        SayRefused(Refusal::None, Message::NotEnoughGold);
+        return;
+    }
     Upgrade();
     RefreshShowcaseIcon();
     // The builder may close the popup, which destroys this row at once: keep what is needed.
@@ -138,8 +199,29 @@ void CellHabitat::OnClickCharacterUpgrade() {
     const auto [stage, g] = FindStageRows(_idx);
     if (!stage) return;
     const int clevel = stage->clevel;
-    if (!data->SaveHeart(-AnimalLevelPrice(g->CUpgrade, clevel))) return;
+    if (const Refusal refusal = AnimalRefusal(); refusal != Refusal::None) {
+        SayRefused(refusal, Message::NotEnoughHearts);
+        return;
+    }
+    if (!data->SaveHeart(-AnimalLevelPrice(g->CUpgrade, clevel))) {
+        SayRefused(Refusal::None, Message::NotEnoughHearts);
+        return;
+    }
     data->SaveStageData(_idx, 0, clevel + 1);
     Upgrade();
     RefreshShowcaseIcon();
+}
+
+bool CellHabitat::HasPayableUpgrade(int idx) {
+    ZuData* data = ZuData::Instance();
+    const int last = ZuUi::ClampedLastStage();
+    const StageInfoData* stage = data->GetStageData(idx);
+    auto g = SpecManager::GetGroundSpec(idx + 1);
+    if (idx > last || !stage || !g) return false;
+    // The newest stage before its first build shows only the build (PopupBuild::Init).
+    const StageInfoData* newest = data->GetStageData(last);
+    if (idx == last && newest && newest->glevel == 0) return data->_gold >= GroundLevelPrice(g->GUpgrade, 0);
+    const bool ground = stage->glevel < StageInfoData::kMaxLevel && data->_gold >= GroundLevelPrice(g->GUpgrade, stage->glevel);
+    const bool animal = stage->clevel < StageInfoData::kMaxLevel && data->_heart >= AnimalLevelPrice(g->CUpgrade, stage->clevel);
+    return ground || animal;
 }

@@ -12,6 +12,7 @@
 //   animal income        CGet * c * 0.5 + CGet              (gold)
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -21,8 +22,16 @@ class Image;
 class Text;
 }  // namespace engine
 
+class PriceCue;
+
 class CellHabitat : public engine::Behaviour {
 public:
+    // Why a paid upgrade of the row takes nothing: a part is still rising (the builders raise
+    // one at a time, so a ground level paid now would raise nothing), or the level is the
+    // highest a stage can have.
+    enum class Refusal { None, Building, TopLevel };
+    static constexpr const char* kBuildingCaption = "Building";
+
     int _idx = 0;                       // stage index
     std::function<void()> OnUpgrade;    // run after a paid ground upgrade (the builder's SetUpgrade)
     engine::Ref<engine::GameObject> _cellHabit;
@@ -44,15 +53,34 @@ public:
     engine::Ref<engine::Text> _txtCLevel;
     int Timer = 5;
     engine::Ref<engine::Text> _totalPrice;
+    engine::Ref<engine::Text> _txtGCaption;     // the ground upgrade's caption: kBuildingCaption while a part rises
+    engine::Ref<engine::Text> _txtNextCaption;  // the first build's caption, likewise
+    // The cues on the three paid buttons (the ground and animal upgrades, the first build):
+    // each shows whether its price can be paid now.
+    engine::Ref<PriceCue> _cueGround;
+    engine::Ref<PriceCue> _cueAnimal;
+    engine::Ref<PriceCue> _cueNext;
 
     void Init(int idx, std::function<void()> upgrade);
     // Fills the texts and pictures from the stage's levels, then refreshes the main screen's
     // upgrade panel.
     void Upgrade();
-    // Gold for the next ground level; refused (nothing happens) when the gold is short.
+    // Every frame: the upgrade captions say whether a part is rising; when it has risen, the
+    // row shows the new level and price.
+    void Update() override;
+    // Gold for the next ground level; refused (nothing happens) when the gold is short or
+    // GroundRefusal() names a reason.
     void OnClickUpgrade();
-    // Hearts for the next animal level; refused when the hearts are short.
+    // Hearts for the next animal level; refused when the hearts are short or AnimalRefusal()
+    // names a reason.
     void OnClickCharacterUpgrade();
+    Refusal GroundRefusal() const;
+    Refusal AnimalRefusal() const;
+
+    // Whether the build popup's row of stage `idx` offers an upgrade the balances pay now, in
+    // the layout the popup gives it (a locked row offers none, the newest stage before its
+    // first build only the build, the highest level nothing more).
+    static bool HasPayableUpgrade(int idx);
 
     static int GroundLevelPrice(int gupgrade, int glevel);
     static int AnimalLevelPrice(int cupgrade, int clevel);
@@ -61,4 +89,8 @@ public:
 
 private:
     void RefreshShowcaseIcon() const;
+    void ShowBuilding(bool building);
+
+    bool _showsBuilding = false;
+    std::string _idleGCaption, _idleNextCaption;  // the template's captions, shown when no part rises
 };

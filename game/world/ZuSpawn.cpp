@@ -126,23 +126,27 @@ void ZuSpawn::InitChaSpawn() {
     }
 }
 
-void ZuSpawn::SpawnCharacter(int idx, int chaidx, bool special) {
-    if (CheckSpawn()) return;
-    const int b = SetSearchSpawn();
+Actor* ZuSpawn::SpawnCharacter(int idx, int chaidx, bool special) {
+    // The special animal is a prize already won and saved by its caller: it joins a full park
+    // too, without a place if none is left, as a saved animal over the places does at a start.
+    if (!special && CheckSpawn()) return nullptr;
+    int b = SetSearchSpawn();
+    if (b < 0 && special && OpenStageCount() > 0) b = engine::Random::Range(0, OpenStageCount());
     if (b < 0) {
         engine::Debug::LogWarning(fmt::format("ZuSpawn: no open stage has a free place; animal ({}, {}) is not placed", idx,
                                               chaidx));
-        return;
+        return nullptr;
     }
-    ZuUi* ui = ZuUi::Instance();
-    ui->ChangeCamera(kCloseUpView);
     const engine::GameObject* model = FindModel(idx, chaidx, special);
     Actor* actor = model ? PlaceCharacter(*model, b, idx, chaidx) : nullptr;
-    if (!actor) return;
+    if (!actor) return nullptr;  // logged; the close-up stays on the park
+    ZuUi* ui = ZuUi::Instance();
+    ui->ChangeCamera(kCloseUpView);
     if (engine::CameraView* view = ui->_chacterCamera.Get()) view->follow = actor->transform();
     ui->CreateEffect("FX_Ch_Spawn", actor->transform()->position(), glm::vec3(1.0f));
     if (Qo::SoundManager* sound = Qo::SoundManager::Instance()) sound->PlaySFX("Summon", false);
     StartCoroutine(EndCamera());
+    return actor;
 }
 
 engine::Coroutine ZuSpawn::EndCamera() {

@@ -6,6 +6,7 @@
 // order placed and the free places of each stage.
 //
 //   {"type": "ZuSpawn", "_trCharacter": "@World/Animals", "_maxCharacter": [10, 3, 3, 0, 2, 4, 5, 4]}
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,12 @@
 class ZuSpawn : public MonoSingleton<ZuSpawn> {
 public:
     engine::Ref<engine::Transform> _trCharacter;               // parent of every placed animal
-    std::vector<int> _maxCharacter{10, 3, 3, 0, 2, 4, 5, 4};   // free places left, by stage
+    static constexpr std::array<int, 8> kDefaultPlaces{10, 3, 3, 0, 2, 4, 5, 4};
+    std::vector<int> _maxCharacter{kDefaultPlaces.begin(), kDefaultPlaces.end()};  // free places left, by stage
     std::vector<engine::Ref<Actor>> _chaList;                   // animals in the park, in the order placed
     int total = 0;                                              // the free-place sum of the last CheckSpawn
 
-    // Registers. The park's colliders (ground, fences, troughs) stand still while every
+    // Registers. The park's colliders (the ground and the fences) stand still while every
     // walking animal probes them each frame, so physics queries sync once per frame.
     void Awake() override;
     void Start() override { InitChaSpawn(); }
@@ -32,10 +34,12 @@ public:
     // sound. When no open stage has a free place left, the animal still comes into the park:
     // it goes to a random open stage without taking a place.
     void InitChaSpawn();
-    // Places one new animal of kind (idx, chaidx), or the special animal idx, with the close-up;
-    // nothing when the park is full or no open stage has a free place. The saved animal list
-    // is the caller's to write.
-    void SpawnCharacter(int idx, int chaidx, bool special = false);
+    // Places one new animal of kind (idx, chaidx), or the special animal idx, with the close-up,
+    // and returns it; nothing (nullptr) when the park is full or no open stage has a free place.
+    // The special animal (a roulette prize, won already) comes into a full park all the same,
+    // in a random open stage without a place when none is free. The saved animal list is the
+    // caller's to write.
+    Actor* SpawnCharacter(int idx, int chaidx, bool special = false);
     // True when the park is full: the animals placed are at least the free places left in the
     // stages up to the newest.
     bool CheckSpawn();

@@ -112,7 +112,8 @@ TEST(ArtAssets, ThePicturesTheGameNamesExist) {
     std::vector<std::string> names{"coin", "heart", "jewel", "egg", "incubator", "btn_build", "btn_shop", "btn_spin",
                                    "btn_animals", "btn_settings", "close", "panel", "pill", "button", "gauge_bg",
                                    "gauge_fill", "badge", "title_logo", "penguin", "orca", "gift", "roulette_wheel",
-                                   "roulette_pointer"};
+                                   "roulette_pointer", "chest_common", "chest_reward", "chest_common_base",
+                                   "chest_common_lid", "chest_reward_base", "chest_reward_lid", "chest_flash"};
     for (int s = 1; s <= 8; ++s) {
         names.push_back("stage" + std::to_string(s));
         names.push_back("ground" + std::to_string(s));
@@ -210,11 +211,12 @@ TEST_F(ArtTemplates, ParkHasTheNodesTheGameLooksUp) {
         engine::GameObject* habitat = Child(park, stage);
         ASSERT_NE(habitat, nullptr) << stage;
         EXPECT_NE(Child(habitat, "Showcase"), nullptr) << stage;
-        // The drinking trough stops walking animals through its body on layer 10.
+        // The drinking trough is scenery: a body that stood still on layer 10 would stop every
+        // animal idling south of it each time it set off (the body probe looks along +z).
         engine::GameObject* trough = Child(habitat, "Trough");
         ASSERT_NE(trough, nullptr) << stage;
-        EXPECT_EQ(trough->layer, 10) << stage;
-        EXPECT_NE(trough->GetComponent<engine::BoxCollider>(), nullptr) << stage;
+        EXPECT_EQ(trough->layer, 0) << stage;
+        EXPECT_EQ(trough->GetComponentInChildren<engine::BoxCollider>(true), nullptr) << stage;
         engine::GameObject* build = Child(habitat, "Build");
         ASSERT_NE(build, nullptr) << stage;
         EXPECT_GE(build->transform()->childCount(), 3) << stage;

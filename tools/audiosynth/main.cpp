@@ -93,6 +93,53 @@ Wave WheelReward() {
     return w;
 }
 
+// A soft, low two-note "no": a refused press (the toast's sound). Quieter than a click.
+Wave Toast() {
+    Wave w(0.32, false);
+    const int notes[] = {67, 62};  // G4 down to D4
+    for (int i = 0; i < 2; ++i) {
+        w.AddNote({.start = 0.11 * i, .length = 0.2, .frequency = Midi(notes[i]), .amplitude = 0.35, .waveform = Waveform::Triangle,
+                   .envelope = {.attack = 0.006, .decay = 0.07, .release = 0.06}});
+        w.AddNote({.start = 0.11 * i, .length = 0.12, .frequency = Midi(notes[i] + 12), .amplitude = 0.06,
+                   .envelope = {.attack = 0.004, .decay = 0.04, .release = 0.05}});
+    }
+    w.Normalize(0.3);
+    w.FadeEdges(0, 0.02);
+    return w;
+}
+
+// A habitat's fanfare: a triplet pickup, two held chords (IV then I) and a sparkle on top.
+Wave Fanfare() {
+    Wave w(2.0, false);
+    const double step = 0.12;
+    const int pickup[] = {67, 72, 76};  // G4 C5 E5
+    for (int i = 0; i < 3; ++i) {
+        w.AddNote({.start = step * i, .length = 0.16, .frequency = Midi(pickup[i]), .amplitude = 0.24, .waveform = Waveform::SoftSquare,
+                   .envelope = {.attack = 0.004, .decay = 0.2, .release = 0.04}});
+    }
+    struct Chord {
+        double start, length;
+        int tones[3];
+        int bass;
+    };
+    const Chord chords[] = {{3 * step, 0.36, {77, 81, 84}, 53}, {3 * step + 0.4, 1.2, {79, 84, 88}, 48}};  // F, then C
+    for (const Chord& c : chords) {
+        for (int tone : c.tones)
+            w.AddNote({.start = c.start, .length = c.length, .frequency = Midi(tone), .amplitude = tone == c.tones[2] ? 0.22 : 0.12,
+                       .waveform = Waveform::SoftSquare, .envelope = {.attack = 0.008, .decay = 0.6, .release = 0.25}});
+        w.AddNote({.start = c.start, .length = c.length, .frequency = Midi(c.bass), .amplitude = 0.2,
+                   .envelope = {.attack = 0.008, .decay = 0.5, .release = 0.25}});
+    }
+    for (int i = 0; i < 4; ++i) {  // sparkle: C7 E7 G7 C8, falling quiet
+        const int notes[] = {96, 100, 103, 108};
+        w.AddNote({.start = 3 * step + 0.42 + 0.06 * i, .length = 0.5, .frequency = Midi(notes[i]), .amplitude = 0.05 - 0.008 * i,
+                   .envelope = {.attack = 0.002, .decay = 0.12, .release = 0.2}});
+    }
+    w.Normalize(0.42);
+    w.FadeEdges(0, 0.04);
+    return w;
+}
+
 // Four bars at 128 BPM over C - Am - F - G: pad, bass, a plucked arpeggio and light drums.
 // Notes that ring past the end wrap round to the start, so the loop is seamless.
 Wave Music() {
@@ -164,6 +211,8 @@ int main(int argc, char** argv) {
         {"Bomb", Bomb},
         {"sfx_lobby_wheel_pin", WheelPin},
         {"sfx_lobby_wheel_reward", WheelReward},
+        {"Toast", Toast},
+        {"Fanfare", Fanfare},
         {"bgm_main", Music},
     };
     for (const Sound& s : sounds) {

@@ -2,6 +2,10 @@
 // holds what the main screen and the later habitat code look up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "data/SpecManager.h"
@@ -60,6 +64,62 @@ TEST(MainScene, RegistryHasEveryStageKindEggAndPicture) {
     EXPECT_EQ(res.CurrencyPicture(5), "");
     ASSERT_EQ(res._roulette.size(), 4u);
     for (const std::string& picture : res._roulette) EXPECT_TRUE(engine::Pictures::Has(picture)) << picture;
+}
+
+namespace {
+
+// The text of a registered picture's file; empty when it has none.
+std::string PictureText(const std::string& name) {
+    const auto file = engine::Pictures::File(name);
+    if (!file) return {};
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Adds `picture` to `seen` (by its name and by its file's text) and says what it collides with.
+std::string Collision(std::map<std::string, std::string>& seen, const std::string& picture, const std::string& owner) {
+    const std::string text = PictureText(picture);
+    for (const std::string& key : {"name:" + picture, "text:" + text}) {
+        auto [at, added] = seen.emplace(key, owner);
+        if (!added) return at->second;
+    }
+    return {};
+}
+
+}  // namespace
+
+// Every kind of the design table shows a picture of its own wherever a kind's picture is shown
+// (the book, the send popup, the chest's prize), and every habitat's egg looks like no other.
+TEST(MainScene, EveryKindHasItsOwnPictureAndEveryHabitatItsOwnEgg) {
+    MainSceneWorld world;
+    ASSERT_TRUE(world.Load()) << world.LastError();
+    const ZuRes& res = *ZuRes::Instance();
+    std::map<std::string, std::string> portraits;
+    for (const auto& spec : SpecManager::GetCharacterList()) {
+        const std::string kind = spec->Name + " (" + std::to_string(spec->Rno) + ", " + std::to_string(spec->ChaIdx) + ")";
+        const AnimalInfo* animal = res.GetAnimalResourceInfo(spec->Rno);
+        ASSERT_NE(animal, nullptr) << kind;
+        ASSERT_LT(size_t(spec->ChaIdx), animal->_allAnimal.size()) << kind << " has no picture";
+        const std::string& picture = animal->_allAnimal[size_t(spec->ChaIdx)];
+        ASSERT_TRUE(engine::Pictures::Has(picture)) << kind << ": " << picture;
+        EXPECT_FALSE(PictureText(picture).empty()) << kind << ": " << picture;
+        const std::string other = Collision(portraits, picture, kind);
+        EXPECT_EQ(other, "") << kind << " shares its picture " << picture << " with " << other;
+    }
+    for (const SpecialAnimalInfo& special : res._special) {
+        ASSERT_TRUE(engine::Pictures::Has(special._animalIcon)) << special._name;
+        const std::string other = Collision(portraits, special._animalIcon, special._name);
+        EXPECT_EQ(other, "") << special._name << " shares its picture with " << other;
+    }
+    std::map<std::string, std::string> eggs;
+    for (const AnimalInfo& animal : res._animal) {
+        ASSERT_TRUE(engine::Pictures::Has(animal._sprEgg)) << animal._name;
+        const std::string other = Collision(eggs, animal._sprEgg, animal._name);
+        EXPECT_EQ(other, "") << animal._name << " looks like " << other;
+        EXPECT_EQ(Collision(portraits, animal._sprEgg, animal._name), "") << animal._sprEgg << " is also a portrait";
+    }
 }
 
 TEST(Registry, ARepeatedIndexKeepsTheFirstEntry) {

@@ -134,6 +134,25 @@ TEST_F(PopupAnimalTest, SpawningTakesTenCopiesPlacesAndSavesTheAnimalAndClosesTh
     EXPECT_EQ(data().chaList.back().chaIdx, 2);
 }
 
+// "Place" in a full park is refused as buying an egg is: nothing taken, nothing saved, the book
+// stays open.
+TEST_F(PopupAnimalTest, PlacingInAFullParkTakesNothing) {
+    world.SetSaved("UserData", R"({"lastStage":7,"buildLevel":5,"gold":0,"heart":0,"jewel":0,"incubator":-1})");
+    world.SaveBuiltPark(31);
+    Start({{0, 2, 12}});
+    ASSERT_TRUE(ZuSpawn::Instance()->CheckSpawn()) << "every habitat full";
+    Open();
+    ASSERT_TRUE(cell(2)._btnSpawn->activeSelf());
+    const size_t animals = ZuSpawn::Instance()->_chaList.size();
+    const size_t saved = data().chaList.size();
+    Press(CellPath(2) + "/Spawn");
+    world.Advance(0.5f);
+    EXPECT_NE(book(), nullptr) << "the book stays open";
+    EXPECT_EQ(data().GetUpgradeData(0, 2)->cnt, 12) << "no copies taken";
+    EXPECT_EQ(ZuSpawn::Instance()->_chaList.size(), animals);
+    EXPECT_EQ(data().chaList.size(), saved) << "nothing saved to appear after a restart";
+}
+
 TEST_F(PopupAnimalTest, SendingTheOnlyAnimalOfAKindPaysOnceAndEmptiesItsCell) {
     Start();
     Open();

@@ -1,7 +1,7 @@
 // The build popup on the main scene: the price and income arithmetic, the rows a saved game
 // shows (upgradeable, next build, locked) and their texts, the two paid upgrades pressed as a
 // player would (refused when short, the ground upgrade raising a part and closing the popup,
-// gold taken during an animation without a level, a complete habitat's level at once),
+// nothing taken while a part rises or at the highest level, a complete habitat's level at once),
 // scrolling to the newest habitat and every text inside its rect at the widest values.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/SpecManager.h"
+#include "data/StageInfoData.h"
 #include "data/ZuData.h"
 #include "engine/core/RectTransform.h"
 #include "engine/prefs/Prefs.h"
@@ -166,7 +167,9 @@ TEST_F(PopupBuildTest, TheFirstBuildOfTheNextStageRaisesItsFirstPartAndClosesThe
     EXPECT_EQ(Label("Stage2/Habit/Ground/GroundUpgrade/Price"), "3.85a");
 }
 
-TEST_F(PopupBuildTest, AGroundUpgradeDuringTheAnimationTakesTheGoldAndChangesNoLevel) {
+// The builders raise one part at a time: a ground upgrade or first build pressed while a part
+// still rises would raise nothing, so it takes nothing and the button says why.
+TEST_F(PopupBuildTest, AGroundUpgradeWhileAPartRisesTakesNothingAndSaysItIsBuilding) {
     Start(0, {{1, 1}}, 5000);
     OpenPopup();
     Press("Stage1/Habit/Ground/GroundUpgrade");
@@ -174,11 +177,49 @@ TEST_F(PopupBuildTest, AGroundUpgradeDuringTheAnimationTakesTheGoldAndChangesNoL
     world.Advance(0.3f);
     OpenPopup();  // opened again while the part still rises
     ASSERT_TRUE(ZuBuild::Instance()->_isBuild);
+    EXPECT_EQ(Label("Stage1/Habit/Ground/GroundUpgrade/Caption"), CellHabitat::kBuildingCaption);
     Press("Stage1/Habit/Ground/GroundUpgrade");
-    EXPECT_EQ(data()._gold, 2800) << "still the price of level 1";
+    EXPECT_EQ(data()._gold, 3900) << "nothing taken while the part rises";
     world.Advance(2.0f);
-    EXPECT_EQ(data().GetStageData(0)->glevel, 2) << "one level for two payments";
     EXPECT_FALSE(ZuBuild::Instance()->_isBuild);
+    EXPECT_EQ(data().GetStageData(0)->glevel, 2);
+    ASSERT_TRUE(Qo::PopupManager::Instance()->IsActive) << "the popup opened again stays open";
+    EXPECT_EQ(Label("Stage1/Habit/Ground/GroundUpgrade/Caption"), "Upgrade") << "the part stands: the button is back";
+    EXPECT_EQ(Label("Stage1/Habit/Ground/Level"), "2") << "and the row shows the level it raised";
+    EXPECT_EQ(Label("Stage1/Habit/Ground/GroundUpgrade/Price"), "1.2a");
+    Press("Stage1/Habit/Ground/GroundUpgrade");
+    EXPECT_EQ(data()._gold, 2700) << "the next level, 1000 x 2 x 0.1 + 1000";
+}
+
+TEST_F(PopupBuildTest, TheFirstBuildPressedAgainWhileItsPartRisesTakesNothing) {
+    Start(1, {{5, 1}, {0, 1}}, 8000);
+    OpenPopup();
+    Press("Stage2/Next/Build");
+    EXPECT_EQ(data()._gold, 4500);
+    world.Advance(0.3f);
+    OpenPopup();
+    ASSERT_EQ(Layout(1), "next") << "the level is saved when the part stands";
+    EXPECT_EQ(Label("Stage2/Next/Build/Caption"), CellHabitat::kBuildingCaption);
+    Press("Stage2/Next/Build");
+    EXPECT_EQ(data()._gold, 4500);
+    world.Advance(2.0f);
+    EXPECT_EQ(data().GetStageData(1)->glevel, 1);
+}
+
+// At the highest level a stage can have, neither upgrade of its row takes anything.
+TEST_F(PopupBuildTest, UpgradesAtTheHighestLevelTakeNothing) {
+    constexpr int kTop = StageInfoData::kMaxLevel;
+    Start(1, {{kTop, kTop}, {1, 1}}, 2000000000, 2000000000);
+    OpenPopup();
+    Press("Stage1/Habit/Ground/GroundUpgrade");
+    Press("Stage1/Habit/Animal/AnimalUpgrade");
+    EXPECT_EQ(data()._gold, 2000000000);
+    EXPECT_EQ(data()._heart, 2000000000);
+    EXPECT_EQ(data().GetStageData(0)->glevel, kTop);
+    EXPECT_EQ(data().GetStageData(0)->clevel, kTop);
+    EXPECT_FALSE(ZuBuild::Instance()->_isBuild);
+    Press("Stage2/Habit/Animal/AnimalUpgrade");
+    EXPECT_EQ(data().GetStageData(1)->clevel, 2) << "a stage below the top still upgrades";
 }
 
 TEST_F(PopupBuildTest, AnUpgradeTheBalanceCannotPayDoesNothing) {
@@ -265,10 +306,11 @@ TEST_F(PopupBuildTest, EveryRowTextFitsItsRectAtTheWidestValues) {
         {"Stage1/Habit/Animal/AnimalUpgrade/Price", money},
         {"Stage2/Next/Name", gname},
         {"Stage2/Next/Build/Price", money},
+        {"Stage1/Habit/Ground/GroundUpgrade/Caption", CellHabitat::kBuildingCaption},  // the longer of its two
+        {"Stage2/Next/Build/Caption", CellHabitat::kBuildingCaption},
     };
-    std::vector<std::string> fixed = {"Stage1/Habit/Ground/Caption", "Stage1/Habit/Ground/BonusCaption",
-                                      "Stage1/Habit/Ground/GroundUpgrade/Caption", "Stage2/Next/Caption",
-                                      "Stage2/Next/Build/Caption", "Stage3/Locked/Title", "Stage3/Locked/Hint"};
+    std::vector<std::string> fixed = {"Stage1/Habit/Ground/Caption", "Stage1/Habit/Ground/BonusCaption", "Stage2/Next/Caption",
+                                      "Stage3/Locked/Title", "Stage3/Locked/Hint"};
     for (const auto& [path, text] : texts) world.Find(kRows + path)->GetComponent<engine::Text>()->text = text;
     for (const auto& [path, text] : texts) fixed.push_back(path);
     // Show the short layouts' texts too: they are measured in their own rects.

@@ -2,7 +2,8 @@
 // common button playing the ad instead of charging, hidden after a watched ad until the local
 // date changes, back at midnight with the shop open, kept hidden by a stored time in the future),
 // the jewel prices and label, the copies of each draw type, the weighted choice, and the chest
-// refusing to close while it opens, one second after its end, three times faster skipped.
+// refusing to close while it opens, one second after its end, three times faster skipped, and
+// the chest's opening with the prize rising out of it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,8 @@
 #include "data/ZuData.h"
 #include "engine/core/DateTime.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "popups/PopupBoxGacha.h"
 #include "popups/PopupManager.h"
@@ -237,4 +240,74 @@ TEST_F(PopupShopTest, WithNoAnimalKindsToDrawNothingIsChargedOrUsedUp) {
     EXPECT_TRUE(AdShown());
     SpecManager::_characterSpec = saved;
     EXPECT_EQ(world.log.CountContaining(engine::LogLevel::Error, "the animal table is empty"), 2);
+}
+
+// The chest opens before the prize shows: each draw's own chest stands shut and shakes with the
+// prize hidden; at the chest's end the lid opens with the flash and the prize rises, in place
+// before the close button shows. Skip once the lid is open puts the prize in place at once.
+TEST_F(PopupShopTest, TheDrawsOwnChestOpensAndOnlyThenThePrizeRisesOutOfIt) {
+    Start(200, engine::Clock::Now());
+    struct Case {
+        const char* button;
+        float shakes;  // seconds of the chest's state
+        const char* base;
+        const char* lid;
+    };
+    const Case cases[] = {{"/Common/Buy", 1.5f, "chest_common_base", "chest_common_lid"},
+                          {"/Premium/Buy", 2.0f, "chest_reward_base", "chest_reward_lid"}};
+    const std::string box = "Canvas/Popups/PopupBoxGacha";
+    auto prizeAlpha = [&] { return world.Find(box + "/Item")->GetComponent<engine::CanvasGroup>()->alpha; };
+    auto lidTurn = [&] { return world.Find(box + "/Chest/Lid")->transform()->localEulerAngles().z; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Press(kShop + c.button);
+        world.Frame();
+        PopupBoxGacha* gachaPopup = gacha();
+        ASSERT_NE(gachaPopup, nullptr);
+        EXPECT_EQ(world.Find(box + "/Chest/Base")->GetComponent<engine::Image>()->sprite, c.base);
+        EXPECT_EQ(world.Find(box + "/Chest/Lid")->GetComponent<engine::Image>()->sprite, c.lid);
+        world.Advance(c.shakes - 0.1f);
+        EXPECT_FALSE(gachaPopup->LidOpen());
+        EXPECT_FLOAT_EQ(prizeAlpha(), 0.0f);
+        EXPECT_NEAR(lidTurn(), 0.0f, 0.01f);
+        EXPECT_FALSE(world.Find(box + "/Flash")->activeSelf());
+        world.Advance(0.15f);  // the end event: the lid flies open with the flash
+        EXPECT_TRUE(gachaPopup->LidOpen());
+        EXPECT_TRUE(world.Find(box + "/Flash")->activeSelf());
+        EXPECT_LT(prizeAlpha(), 1.0f);
+        world.Advance(PopupBoxGacha::kRevealSeconds);
+        EXPECT_FLOAT_EQ(prizeAlpha(), 1.0f);
+        EXPECT_GT(lidTurn(), 20.0f);
+        EXPECT_FALSE(world.Find(box + "/Flash")->activeSelf());
+        EXPECT_FALSE(world.Find(box + "/Close")->activeSelf());  // the close button comes after
+        world.Advance(0.5f);
+        EXPECT_TRUE(world.Find(box + "/Close")->activeSelf());
+        gachaPopup->OnEventClose();
+        world.Advance(0.3f);
+        ASSERT_EQ(gacha(), nullptr);
+    }
+    // Skipped once open: the prize stands in its place in the same frame.
+    Press(kShop + "/Common/Buy");
+    world.Frame();
+    ASSERT_NE(gacha(), nullptr);
+    world.Advance(1.6f);
+    ASSERT_TRUE(gacha()->LidOpen());
+    EXPECT_LT(prizeAlpha(), 1.0f);
+    Press(box + "/Skip");
+    EXPECT_FLOAT_EQ(prizeAlpha(), 1.0f);
+}
+
+TEST(ChestReveal, ThePrizeRisesAfterTheLidAndTheFlashIsGoneByTheEnd) {
+    EXPECT_EQ(PopupBoxGacha::RevealAt(-1).lid, 0.0f);
+    EXPECT_EQ(PopupBoxGacha::RevealAt(-1).prizeAlpha, 0.0f);
+    EXPECT_EQ(PopupBoxGacha::RevealAt(0.1f).prizeAlpha, 0.0f);  // the lid first
+    EXPECT_GT(PopupBoxGacha::RevealAt(0.1f).lid, 0.3f);
+    EXPECT_GT(PopupBoxGacha::RevealAt(0.1f).flashAlpha, 0.5f);
+    const PopupBoxGacha::Reveal end = PopupBoxGacha::RevealAt(PopupBoxGacha::kRevealSeconds);
+    EXPECT_FLOAT_EQ(end.lid, 1.0f);
+    EXPECT_FLOAT_EQ(end.prizeRise, 1.0f);
+    EXPECT_FLOAT_EQ(end.prizeAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(end.prizeScale, 1.0f);
+    EXPECT_EQ(end.flashAlpha, 0.0f);
+    EXPECT_LT(PopupBoxGacha::kRevealSeconds, 1.0f);  // within the second before the close button
 }

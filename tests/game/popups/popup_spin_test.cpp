@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data/ZuData.h"
@@ -16,6 +18,7 @@
 #include "popups/PopupDailySpinReward.h"
 #include "popups/PopupItemReward.h"
 #include "popups/PopupManager.h"
+#include "tests/support/DejaVuMeasurer.h"
 #include "tests/support/MainSceneWorld.h"
 #include "world/ZuSpawn.h"
 
@@ -30,8 +33,13 @@ class PopupSpinTest : public ::testing::Test {
 protected:
     explicit PopupSpinTest(glm::ivec2 screen = {540, 960}) : world(1, screen) {}
 
-    void Start(int jewel, bool penguinWon = false) {
+    void Start(int jewel, bool penguinWon = false, bool fullPark = false) {
         world.SetSaved("UserData", UserJson(jewel));
+        if (fullPark) {
+            world.SetSaved("UserData", "{\"lastStage\":7,\"buildLevel\":5,\"gold\":0,\"heart\":0,\"jewel\":" +
+                                           std::to_string(jewel) + R"(,"incubator":-1})");
+            world.SaveBuiltPark(31);
+        }
         ASSERT_TRUE(world.Load()) << world.LastError();
         if (penguinWon) ZuData::Instance()->SavePenguin();
         world.Frame();
@@ -61,6 +69,20 @@ protected:
         return static_cast<engine::RectTransform*>(world.Find(kSpin + "/Wheel/Slot" + std::to_string(k) + "/Icon")->transform())->sizeDelta;
     }
     ZuData& data() { return *ZuData::Instance(); }
+    // After the penguin's card was collected: both popups closed, the penguin in the park and
+    // in the saved list.
+    void ExpectPenguinPlaced(size_t animalsBefore) {
+        world.Advance(0.5f);
+        EXPECT_EQ(reward(), nullptr);
+        EXPECT_EQ(spin(), nullptr);
+        EXPECT_FALSE(Qo::PopupManager::Instance()->IsActive);
+        ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animalsBefore + 1);
+        EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
+        const auto& saved = data().chaList;
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(saved.back().idx, 100);
+        EXPECT_EQ(saved.back().chaIdx, 0);
+    }
 
     const std::string kSpin = "Canvas/Popups/PopupDailySpinReward";
     MainSceneWorld world;
@@ -188,16 +210,29 @@ TEST_F(PopupSpinTest, ThePenguinIsWonOnceThenItsSlotPaysJewels) {
     EXPECT_EQ(SlotIconSize(7), glm::vec2(60, 60));
 
     world.input.Click(world.ScreenCentre("Canvas/Popups/PopupItemReward/Collect"));
-    world.Advance(0.5f);
-    EXPECT_EQ(reward(), nullptr);
-    EXPECT_EQ(spin(), nullptr);
-    EXPECT_FALSE(Qo::PopupManager::Instance()->IsActive);
-    ASSERT_EQ(ZuSpawn::Instance()->_chaList.size(), animals + 1);
-    EXPECT_EQ(ZuSpawn::Instance()->_chaList.back()->_idx, 100);
-    const auto& saved = data().chaList;
-    ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(saved.back().idx, 100);
-    EXPECT_EQ(saved.back().chaIdx, 0);
+    ExpectPenguinPlaced(animals);
+}
+
+// The back key on the penguin's card collects it as the Collect button does: the penguin won is
+// placed and saved, not thrown away with slot 7 turned into jewels for good.
+TEST_F(PopupSpinTest, TheBackKeyOnThePenguinsCardPlacesThePenguin) {
+    Start(10);
+    const size_t animals = ZuSpawn::Instance()->_chaList.size();
+    SpinTo(1830);
+    ASSERT_EQ(reward()->_imgIcon->sprite, "penguin");
+    world.input.Back();
+    ExpectPenguinPlaced(animals);
+}
+
+// The penguin is won when the wheel stops: a full park takes it all the same, rather than
+// keeping it in the saved list alone, to appear only after a restart.
+TEST_F(PopupSpinTest, AFullParkTakesThePenguinWon) {
+    Start(10, /*penguinWon=*/false, /*fullPark=*/true);
+    ASSERT_TRUE(ZuSpawn::Instance()->CheckSpawn());
+    const size_t animals = ZuSpawn::Instance()->_chaList.size();
+    SpinTo(1830);
+    world.input.Click(world.ScreenCentre("Canvas/Popups/PopupItemReward/Collect"));
+    ExpectPenguinPlaced(animals);
 }
 
 TEST_F(PopupSpinTest, AfterThePenguinSlotSevenPays150Jewels) {
@@ -242,3 +277,58 @@ TEST_F(PopupSpinLandscapeTest, InLandscapeTheBackgroundFitsThePopup) {
     EXPECT_FLOAT_EQ(bg->offsetMin().x, 0);
     EXPECT_FLOAT_EQ(bg->offsetMax().x, 0);
 }
+
+namespace {
+
+// Whether a disc overlaps an upright rectangle by more than `slack` pixels.
+bool DiscOverlaps(glm::vec2 centre, float radius, glm::vec2 lo, glm::vec2 hi, float slack) {
+    const glm::vec2 nearest = glm::clamp(centre, lo, hi);
+    return glm::length(centre - nearest) < radius - slack;
+}
+
+}  // namespace
+
+// No prize picture lies over any slot's label, with the penguin's big picture in slot 7 and with
+// the jewels after it, in portrait and in landscape. A label is the text as the font draws it,
+// upright at its place; a picture is the disc its drawing fills (the round prize pictures keep
+// within nine tenths of their square).
+class PopupSpinLabelTest : public PopupSpinTest, public ::testing::WithParamInterface<std::tuple<glm::ivec2, bool>> {
+protected:
+    PopupSpinLabelTest() : PopupSpinTest(std::get<0>(GetParam())) {}
+};
+
+TEST_P(PopupSpinLabelTest, NoPictureCoversALabel) {
+    const bool won = std::get<1>(GetParam());
+    Start(0, won);
+    DejaVuMeasurer measurer;
+    const std::string wheel = kSpin + "/Wheel/Slot";
+    std::array<glm::vec3, 8> discs{};  // centre, radius
+    std::array<std::pair<glm::vec2, glm::vec2>, 8> labels{};
+    for (int k = 0; k < 8; ++k) {
+        auto* icon = static_cast<engine::RectTransform*>(world.Find(wheel + std::to_string(k) + "/Icon")->transform());
+        glm::vec3 c[4];
+        icon->GetWorldCorners(c);
+        discs[size_t(k)] = glm::vec3((glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f, 0.45f * glm::length(glm::vec2(c[1] - c[0])));
+        const auto* text = world.Find(wheel + std::to_string(k) + "/Value")->GetComponent<engine::Text>();
+        auto* rect = static_cast<engine::RectTransform*>(text->transform());
+        const engine::Rect box = rect->ScreenRect();
+        const float scale = glm::length(glm::vec2(rect->localToWorldMatrix()[0]));
+        const glm::vec2 half = measurer.Measure(text->text, float(text->fontSize), text->bold) * scale * 0.5f;
+        const glm::vec2 mid{box.x + box.width * 0.5f, box.y + box.height * 0.5f};
+        labels[size_t(k)] = {mid - half, mid + half};
+    }
+    EXPECT_GT(discs[7].z, discs[0].z * (won ? 0.9f : 1.9f)) << "slot 7's picture has its size";
+    for (int k = 0; k < 8; ++k)
+        for (int l = 0; l < 8; ++l)
+            EXPECT_FALSE(DiscOverlaps(glm::vec2(discs[size_t(k)]), discs[size_t(k)].z, labels[size_t(l)].first,
+                                      labels[size_t(l)].second, 1.0f))
+                << "the picture of slot " << k << " covers the label of slot " << l << " (\"" << SlotValue(l) << "\")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheels, PopupSpinLabelTest,
+                         ::testing::Combine(::testing::Values(glm::ivec2(540, 960), glm::ivec2(960, 540)), ::testing::Bool()),
+                         [](const auto& info) {
+                             const glm::ivec2 screen = std::get<0>(info.param);
+                             return std::to_string(screen.x) + "x" + std::to_string(screen.y) +
+                                    (std::get<1>(info.param) ? "_PenguinWon" : "_PenguinToWin");
+                         });

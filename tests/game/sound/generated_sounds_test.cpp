@@ -72,4 +72,18 @@ TEST(GeneratedSamples, EffectsStartAndEndAtRest) {
     }
 }
 
+TEST(GeneratedSamples, TheToastsSoundIsSofterThanTheFanfare) {
+    // A refused press's "no" sits under a click; the habitat's fanfare is a proper cheer.
+    for (const char* name : {"Toast", "Fanfare"}) {
+        const std::vector<int> s = Samples(name);
+        ASSERT_GT(s.size(), 100u) << name;
+        EXPECT_LE(std::abs(s.front()), 64) << name;
+        EXPECT_LE(std::abs(s.back()), 64) << name;
+    }
+    const std::vector<int> toast = Samples("Toast"), fanfare = Samples("Fanfare");
+    EXPECT_LT(*std::max_element(toast.begin(), toast.end()), *std::max_element(fanfare.begin(), fanfare.end()));
+    EXPECT_LT(toast.size(), 44100u / 2) << "short";
+    EXPECT_GT(fanfare.size(), 44100u) << "a held chord";
+}
+
 }  // namespace

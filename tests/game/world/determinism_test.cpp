@@ -47,7 +47,7 @@ std::uint64_t RunPark(std::uint32_t seed, int frames) {
 }  // namespace
 
 TEST(ParkDeterminism, AFixedSeedGivesTheSameParkAfterThreeThousandFrames) {
-    constexpr std::uint64_t kExpected = 0x4a69cd875fb74ba8ull;
+    constexpr std::uint64_t kExpected = 0x56d3ad12327b531eull;
     const std::uint64_t first = RunPark(42, 3000);
     EXPECT_EQ(first, RunPark(42, 3000)) << "two runs from one seed";
     EXPECT_EQ(first, kExpected) << std::hex << "the park's hash is now 0x" << first

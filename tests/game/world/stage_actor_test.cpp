@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "tests/game/world/ParkFixture.h"
+#include "data/ZuData.h"
 #include "tests/support/MainSceneWorld.h"
 #include "world/ActorIcon.h"
 #include "world/StageActor.h"
@@ -119,6 +120,33 @@ TEST(ShowcaseLocked, ALockedHabitatsShowcaseIsOffAndPaysNothing) {
     const int before = data._gold;
     world.Advance(5.05f);
     EXPECT_EQ(data._gold - before, data.TotalGetData(0)) << "habitat 1's gauge alone";
+}
+
+// The newest habitat's showcase animal wakes with the habitat's first built part, not when the
+// habitat unlocks: before that it is off and its gauge pays nothing.
+TEST(ShowcaseLocked, TheNewestHabitatsShowcaseWakesWithItsFirstBuiltPart) {
+    MainSceneWorld world;
+    world.SetSaved("UserData", R"({"lastStage":1,"buildLevel":5,"gold":5000,"heart":0,"jewel":0,"incubator":-1})");
+    world.SetSaved("StageData", R"({"mainInfo":[{"idx":0,"glevel":5,"clevel":1},{"idx":1,"glevel":0,"clevel":1}]})");
+    ASSERT_TRUE(world.Load()) << world.LastError();
+    world.Frame();
+    world.DismissTitle();
+    engine::GameObject* showcase = world.Find("Park/Habitats/Stage2/Showcase/Animal");
+    EXPECT_FALSE(showcase->activeInHierarchy()) << "habitat 2 is open but nothing of it is built";
+    ZuData& data = *ZuData::Instance();
+    int before = data._gold;
+    world.Advance(5.05f);
+    EXPECT_EQ(data._gold - before, data.TotalGetData(0)) << "habitat 1's gauge alone";
+
+    world.input.Click(world.ScreenCentre("Canvas/Main/Bottom/Build/Button"));
+    world.Advance(0.8f);
+    world.input.Click(world.ScreenCentre("Canvas/Popups/PopupBuild/List/Content/Stage2/Next/Build"));
+    world.Advance(2.5f);  // the part's delay and its rise
+    ASSERT_EQ(data.GetStageData(1)->glevel, 1);
+    EXPECT_TRUE(showcase->activeInHierarchy()) << "awake with the first part";
+    before = data._gold;
+    world.Advance(5.05f);
+    EXPECT_EQ(data._gold - before, data.TotalGetData(0) + data.TotalGetData(1)) << "both gauges";
 }
 
 class SpecialActorTest : public ParkFixture {};

@@ -139,3 +139,52 @@ TEST_F(VisitorsTest, TheOrcaPaysOnlyForAnAdWatchedToItsReward) {
 }
 
 }  // namespace
+
+// The arrival show's orca goes back to the actor pool when its show ends: after each paid visit
+// one orca jumps under the show's node, none is left once the show is over, and later visits
+// reuse the same pooled copy instead of adding one.
+TEST_F(VisitorsTest, TheShowsOrcaGoesBackToItsPoolWhenItsShowEndsVisitAfterVisit) {
+    engine::Transform* show = world.Find("World/OrcaShow")->transform();
+    auto activeShowOrcas = [show] {
+        int n = 0;
+        for (int i = 0; i < show->childCount(); ++i) n += show->GetChild(i)->gameObject()->activeSelf() ? 1 : 0;
+        return n;
+    };
+    OrcaActor* orca = world.Find("World/Orca")->GetComponent<OrcaActor>();
+    ZuData* data = ZuData::Instance();
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        Summon(ui()._orcaTimer, ui()._maxOrcaTimer);
+        ASSERT_TRUE(orca->gameObject()->activeSelf());
+        const int jewels = data->_jewel;
+        TapIcon(orca);
+        Tap(InOffer("Watch"));
+        ASSERT_TRUE(FrameUntil([] { return AdSimulator::IsOpen(); }));
+        ASSERT_TRUE(FrameUntil([] { return AdSimulator::SecondsLeft() == 0; }));
+        ASSERT_TRUE(AdSimulator::PressClose());
+        ASSERT_TRUE(FrameUntil([&] { return data->_jewel != jewels; }, 1));
+
+        EXPECT_EQ(activeShowOrcas(), 1) << "the show's orca jumps";
+        EXPECT_NE(ui().OrcaShowActor(), nullptr);
+        world.Advance(ZuUi::kOrcaShowSeconds + 0.1f);
+        EXPECT_EQ(activeShowOrcas(), 0) << "back in its pool once the show is over";
+        EXPECT_EQ(ui().OrcaShowActor(), nullptr);
+        EXPECT_EQ(show->childCount(), 1) << "the pool's one copy, used again";
+        EXPECT_FALSE(orca->gameObject()->activeSelf()) << "the visitor has left";
+    }
+}
+
+// A second show while one runs sends the first orca back: never two in the scene.
+TEST_F(VisitorsTest, AShowStartedWhileOneRunsKeepsOneOrca) {
+    engine::Transform* show = world.Find("World/OrcaShow")->transform();
+    ui().OrcaSpawn();
+    world.Advance(0.5f);
+    ui().OrcaSpawn();
+    int active = 0;
+    for (int i = 0; i < show->childCount(); ++i) active += show->GetChild(i)->gameObject()->activeSelf() ? 1 : 0;
+    EXPECT_EQ(active, 1);
+    world.Advance(ZuUi::kOrcaShowSeconds - 0.2f);
+    EXPECT_NE(ui().OrcaShowActor(), nullptr) << "the second show lasts its whole length";
+    world.Advance(0.3f);
+    EXPECT_EQ(ui().OrcaShowActor(), nullptr);
+}
