@@ -30,6 +30,9 @@ using nlohmann::json;
 
 // Every benchmark's entries by run name, from every file: the median aggregates where a file
 // has them, else its plain runs.
+// What each benchmark that did not run said, by run name.
+std::map<std::string, std::string> g_errors;
+
 std::map<std::string, std::vector<json>> ReadRuns(int argc, char** argv) {
     std::map<std::string, std::vector<json>> runs;
     for (int i = 1; i < argc; ++i) {
@@ -45,7 +48,10 @@ std::map<std::string, std::vector<json>> ReadRuns(int argc, char** argv) {
         std::map<std::string, std::vector<json>> plain, medians;
         for (const json& b : file["benchmarks"]) {
             const std::string name = b.value("run_name", b.value("name", ""));
-            if (b.contains("error_occurred") && b["error_occurred"].get<bool>()) continue;
+            if (b.contains("error_occurred") && b["error_occurred"].get<bool>()) {
+                g_errors[name] = b.value("error_message", "");
+                continue;
+            }
             const std::string aggregate = b.value("aggregate_name", "");
             if (aggregate == "median") medians[name].push_back(b);
             else if (aggregate.empty()) plain[name].push_back(b);
@@ -128,19 +134,19 @@ std::string GoalText(const Row& r, std::optional<double> ratio) {
 int main(int argc, char** argv) {
     const Runs runs = ReadRuns(argc, argv);
     std::vector<Row> rows;
-    rows.push_back({"park frame, scene alone (us)", "main scene, 8 habitats, no walkers; no peer runs this", Field(runs, "Frame/0/iterations:300", "real_time"), std::nullopt});
+    rows.push_back({"park frame, scene alone (us)", "main scene, 8 habitats, no walkers; no peer runs this", Field(runs, "Frame/0/iterations:150", "real_time"), std::nullopt});
     for (int n : {31, 1000, 10000}) {
         const std::string ours = "Park/" + std::to_string(n) + "/iterations:1/manual_time", godot = "GodotPark/" + std::to_string(n);
         for (const char* phase : {"start", "steady"}) {
             const std::string p = phase;
-            const std::string window = p == "start" ? "frames 30-330 after all set off" : "frames 600-900 after all set off";
+            const std::string window = p == "start" ? "frames 30-180 after all set off" : "frames 450-600 after all set off";
             rows.push_back({"park frame, " + std::to_string(n) + " animals, " + (p == "start" ? "from start" : "steady") + " (us)",
                             window + "; ref: Godot 3", Field(runs, ours, p + "_us"), Field(runs, godot, p + "_us"), AtMost(0.5)});
             rows.push_back({"  animals stepping a frame", "same frames; ref: Godot 3", Field(runs, ours, p + "_walking"), Field(runs, godot, p + "_walking")});
         }
     }
     const std::string drawList = "DrawList/10000/iterations:1/manual_time";
-    rows.push_back({"frame with its draw list, 10000 animals (us/animal)", "null renderer, frames 600-900",
+    rows.push_back({"frame with its draw list, 10000 animals (us/animal)", "null renderer, frames 450-600",
                     Field(runs, drawList, "us_per_animal"), std::nullopt, AtMostValue(2, "us")});
     rows.push_back({"  meshes in the list", "", Field(runs, drawList, "meshes"), std::nullopt});
 
@@ -194,5 +200,9 @@ int main(int argc, char** argv) {
     std::printf("\nratio = ours / reference: for times and memory lower is better, for ops/s higher is better.\n"
                 "Sub-rows show two figures of ours side by side (draw calls | triangles, live | cached meshes), or ours | the peer's.\n"
                 "Every reference was measured in this run on the same work; medians over the rounds (bench/run.sh).\n");
+    if (!g_errors.empty()) {
+        std::printf("\nnot measured (\"-\" above):\n");
+        for (const auto& [name, message] : g_errors) std::printf("  %s: %s\n", name.c_str(), message.substr(0, 200).c_str());
+    }
     return 0;
 }

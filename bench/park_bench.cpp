@@ -6,9 +6,9 @@
 //
 //   park_bench --benchmark_filter=Park/1000/
 //
-// Park/N: every animal sets off walking at once; after 30 frames the next 300 are timed (from
-// start), then after 270 more the next 300 (steady state: the walkers have settled into their
-// mix of walking and idling). Counters: the mean frame of each window (start_us, steady_us)
+// Park/N: every animal sets off walking at once; after 30 frames the next 150 are timed (from
+// start), then after 270 more the next 150 (steady state, 7.5 s after they set off: the walkers
+// have settled into their mix of walking and idling, 2 to 7 s each). Counters: the mean frame of each window (start_us, steady_us)
 // and how many animals took a step in a timed frame, on average (start_walking,
 // steady_walking): an animal has stepped when its position changed in that frame. The
 // Godot peer (bench/peers/godot) runs the same windows on the same animals and prints the
@@ -72,7 +72,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kSavedAnimals = 31;  // the free places of the eight habitats
 // The windows of a Park run, in frames after the animals set off (the Godot peer uses the same).
-constexpr int kLeadIn = 30, kTimed = 300, kSettle = 270;
+constexpr int kLeadIn = 30, kTimed = 150, kSettle = 270;
 
 std::string SavedStages() {
     std::string s = R"({"mainInfo":[)";

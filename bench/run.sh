@@ -4,12 +4,15 @@
 #   bash bench/run.sh BUILD_DIR        (BUILD_DIR: build/release)
 # Rounds (BENCH_ROUNDS, default 3) interleave ours and the peers': in each round the park at
 # each size runs in park_bench and then in the Godot 3 peer, and the BigNumber rows in
-# text_bench and then in break_infinity.js; bench_table takes the medians over the rounds.
+# text_bench and then in break_infinity.js; bench_table takes the medians over the rounds. The
+# park of 10 000 animals runs in the first BENCH_BIG_ROUNDS rounds only (default 1): the Godot
+# peer takes a minute or more for it on a loaded machine.
 # Results (JSON, Google Benchmark's shape for the peers too) go to BUILD_DIR/bench/results/.
 # BENCH_CPUS (e.g. "4-7") pins every program of the run to those cores with taskset.
 set -euo pipefail
 build=$(cd "${1:?usage: bench/run.sh BUILD_DIR}" && pwd)
 rounds=${BENCH_ROUNDS:-3}
+big_rounds=${BENCH_BIG_ROUNDS:-1}
 bench=$build/bench
 results=$bench/results
 peers=$bench/peers
@@ -67,6 +70,7 @@ peer() {
 for round in $(seq 1 "$rounds"); do
   echo "== round $round of $rounds: park frames (ours, then Godot 3), BigNumber (ours, then break_infinity.js)"
   for n in 31 1000 10000; do
+    if [ "$n" -eq 10000 ] && [ "$round" -gt "$big_rounds" ]; then continue; fi
     run park_bench "park_${n}_r$round" --benchmark_filter="^Park/$n/"
     peer "godot_${n}_r$round" "$godot" --audio-driver Dummy --path "$here/peers/godot" --fixed-fps 60 --script res://park.gd -- "$results/workload/park_$n.json"
   done

@@ -79,7 +79,9 @@ public:
     void PrefetchWorld() const {
         __builtin_prefetch(this);
         __builtin_prefetch(&localScale);
-        for (std::size_t at = 0; at < sizeof(world_); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(&world_) + at);
+        // Every line the cache touches, its last one too (it need not start on a line).
+        const char* first = reinterpret_cast<const char*>(&world_);
+        for (const char* at = first; at < first + sizeof(world_) + 63; at += 64) __builtin_prefetch(at);
     }
 
 protected:
