@@ -200,17 +200,20 @@ void main() {
 }
 )";
 
-// Colours are premultiplied. Pictures and glyphs are sampled and tinted; plain colour
+// Colours are premultiplied. Pictures and glyphs are sampled and tinted (a glyph page holds
+// coverage in red, read as premultiplied white: `uCoverage`); plain colour
 // rectangles have programs of their own that sample nothing (sampling is most of the cost
 // of a pixel on a software rasteriser, and a full-screen dimmer is all pixels): square ones
 // only fill, rounded ones cut their corners.
 const char* kUiPictureFragment = R"(
 uniform sampler2D uTexture;
+uniform bool uCoverage;
 in vec2 vUv;
 flat in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 void main() {
-    oColor = texture(uTexture, vUv) * vColor;
+    vec4 t = texture(uTexture, vUv);
+    oColor = (uCoverage ? t.rrrr : t) * vColor;
 }
 )";
 
@@ -307,6 +310,7 @@ float ScreenRadius(const engine::MeshDraw& m, const engine::CameraSetup& camera,
 // false: no scissor).
 struct UiBatch {
     GLuint texture;
+    bool coverage;  // the texture is a glyph page (GlTexture::Format::Coverage)
     bool rounded;
     size_t first;
     size_t count;
@@ -452,7 +456,7 @@ struct GlRenderer::Impl {
     void DrawMeshGroups(const std::vector<MeshGroup>& groups, size_t begin, size_t end, bool flippedWinding, RenderStats& stats);
     void DrawParticles(const engine::DrawList& list, const glm::mat4& viewProjection, RenderStats& stats);
     void DrawUi(const engine::DrawList& list, RenderStats& stats);
-    void AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
+    void AddUiQuad(GLuint texture, bool coverage, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
                    const std::array<glm::vec2, 4>& locals, glm::vec4 color, glm::vec3 shape);
     void AddQuad(const engine::UiQuad& quad, RenderStats& stats);
     void AddText(const engine::UiText& text, RenderStats& stats);
@@ -857,10 +861,10 @@ void GlRenderer::Impl::DrawParticles(const engine::DrawList& list, const glm::ma
     stats.particles = int(particles.size());
 }
 
-void GlRenderer::Impl::AddUiQuad(GLuint texture, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
+void GlRenderer::Impl::AddUiQuad(GLuint texture, bool coverage, const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
                                  const std::array<glm::vec2, 4>& locals, glm::vec4 color, glm::vec3 shape) {
     bool sameClip = !uiBatches.empty() && uiBatches.back().clipped == uiClipped && (!uiClipped || uiBatches.back().scissor == uiScissor);
-    if (!sameClip || uiBatches.back().texture != texture) uiBatches.push_back({texture, false, uiVertexData.size(), 0, uiClipped, uiScissor});
+    if (!sameClip || uiBatches.back().texture != texture) uiBatches.push_back({texture, coverage, false, uiVertexData.size(), 0, uiClipped, uiScissor});
     // A square quad among rounded ones comes out the same from the rounded program.
     if (shape.z > 0) uiBatches.back().rounded = true;
     // Corners in order bottom-left, bottom-right, top-right, top-left; two triangles.
@@ -890,7 +894,7 @@ void GlRenderer::Impl::AddQuad(const engine::UiQuad& q, RenderStats& stats) {
     // Texture rows run top to bottom; the fill cuts the picture, it does not squeeze it.
     std::array<glm::vec2, 4> uvs = {glm::vec2{0, 1}, {fill, 1}, {fill, 0}, {0, 0}};
     float radius = plain && q.picture.empty() ? std::min({q.cornerRadius, 0.5f * q.size.x, 0.5f * q.size.y}) : 0.0f;
-    AddUiQuad(texture, corners, uvs, centred, Premultiplied(q.color), {0.5f * q.size.x, 0.5f * q.size.y, std::max(0.0f, radius)});
+    AddUiQuad(texture, false, corners, uvs, centred, Premultiplied(q.color), {0.5f * q.size.x, 0.5f * q.size.y, std::max(0.0f, radius)});
     ++stats.uiQuads;
 }
 
@@ -905,7 +909,7 @@ void GlRenderer::Impl::AddText(const engine::UiText& text, RenderStats& stats) {
         if (!g.texture) continue;
         float left = placed.penTopLeft.x + g.offsetX, top = placed.penTopLeft.y;
         float right = left + g.size.x, bottom = top - g.size.y;
-        AddUiQuad(g.texture, {glm::vec2{left, bottom}, {right, bottom}, {right, top}, {left, top}},
+        AddUiQuad(g.texture, true, {glm::vec2{left, bottom}, {right, bottom}, {right, top}, {left, top}},
                   {glm::vec2{g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}}, noLocal, color,
                   glm::vec3(0));
         ++stats.glyphs;
@@ -950,6 +954,9 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
         glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
     }
     glUniform1i(uiPictureProgram.Uniform("uTexture"), 0);
+    const GLint coverageUniform = uiPictureProgram.Uniform("uCoverage");
+    bool coverage = false;
+    glUniform1i(coverageUniform, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
     // The scissor state is switched only where the clip changes between batches, the program
@@ -977,6 +984,10 @@ void GlRenderer::Impl::DrawUi(const engine::DrawList& list, RenderStats& stats) 
         if (batch.texture && batch.texture != texture) {
             texture = batch.texture;
             glBindTexture(GL_TEXTURE_2D, texture);
+            if (batch.coverage != coverage) {
+                coverage = batch.coverage;
+                glUniform1i(coverageUniform, coverage ? 1 : 0);
+            }
         }
         glDrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(batch.count));
         ++stats.drawCalls;

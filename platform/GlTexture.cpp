@@ -3,34 +3,13 @@
 #include <cstring>
 
 namespace platform {
-namespace {
-
-#ifdef __EMSCRIPTEN__
-constexpr bool kSwizzle = false;
-#else
-constexpr bool kSwizzle = true;
-#endif
-
-// Coverage as premultiplied white RGBA, where it cannot be sampled so.
-std::vector<std::uint8_t> WhiteRgba(const std::uint8_t* coverage, size_t count) {
-    std::vector<std::uint8_t> rgba(count * 4, 0);
-    if (coverage)
-        for (size_t i = 0; i < count; ++i) std::memset(&rgba[i * 4], coverage[i], 4);
-    return rgba;
-}
-
-}  // namespace
 
 GlTexture::GlTexture(int width, int height, const std::uint8_t* pixels, Format format) : format_(format), width_(width), height_(height) {
-    const size_t count = size_t(width) * size_t(height);
-    const bool coverage = format == Format::Coverage && kSwizzle;
-    std::vector<std::uint8_t> upload;
-    if (format == Format::Coverage && !kSwizzle) {
-        upload = WhiteRgba(pixels, count);
-        pixels = upload.data();
-    } else if (!pixels) {
-        upload.assign(count * (coverage ? 1 : 4), 0);
-        pixels = upload.data();
+    const bool coverage = format == Format::Coverage;
+    std::vector<std::uint8_t> cleared;
+    if (!pixels) {
+        cleared.assign(size_t(width) * size_t(height) * (coverage ? 1 : 4), 0);
+        pixels = cleared.data();
     }
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
@@ -40,8 +19,6 @@ GlTexture::GlTexture(int width, int height, const std::uint8_t* pixels, Format f
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (coverage) {
-        const GLint red[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, red);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -55,11 +32,8 @@ GlTexture::~GlTexture() {
 void GlTexture::Update(int x, int y, int width, int height, const std::uint8_t* pixels) {
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (format_ == Format::Coverage && kSwizzle) {
+    if (format_ == Format::Coverage) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE, pixels);
-    } else if (format_ == Format::Coverage) {
-        const std::vector<std::uint8_t> rgba = WhiteRgba(pixels, size_t(width) * size_t(height));
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A texture sampled linearly and clamped at the edges, holding premultiplied RGBA, or a
-// coverage (one byte a pixel) sampled as premultiplied white: the glyph pages, a quarter of
-// the memory of RGBA ones. WebGL 2 has no texture swizzle, so there coverage is kept as RGBA.
+// coverage (one byte a pixel, in red): the glyph pages, a quarter of the memory of RGBA ones.
+// The UI's picture program reads a coverage texture's red as premultiplied white (a texture
+// swizzle would do the same, but WebGL 2 has none).
 #include <cstdint>
 #include <vector>
 

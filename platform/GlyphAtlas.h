@@ -20,7 +20,7 @@ namespace platform {
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 512;
-    static constexpr size_t kMaxPages = 24;  // 6 MB of pages at most (24 MB in the browser)
+    static constexpr size_t kMaxPages = 24;  // 6 MB of pages at most
 
     struct Glyph {
         GLuint texture = 0;  // 0: nothing to draw (a space, or a failed glyph)
