@@ -7,50 +7,69 @@
 namespace platform {
 namespace {
 
+using Line = TextLayout::Line;
+
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
-void TrimTrailingSpaces(std::u32string& s) {
-    while (!s.empty() && IsSpace(s.back())) s.pop_back();
+// A character as the layout reads it: '\r' is dropped, a tab is a space.
+void AppendRead(char32_t c, std::u32string& out) {
+    if (c != U'\r') out.push_back(c == U'\t' ? U' ' : c);
 }
 
-// Breaks one paragraph (no '\n' in it) into lines no wider than `maxWidth`.
-void WrapParagraph(const std::u32string& para, float maxWidth, GlyphMetrics& m, std::vector<std::u32string>& out) {
-    auto fits = [&](const std::u32string& s) { return float(LineWidth(s, m)) <= maxWidth; };
-    std::u32string line;
-    size_t i = 0;
-    while (i < para.size()) {
+Line TrimTrailingSpaces(std::u32string_view s, Line line) {
+    while (line.end > line.begin && IsSpace(s[line.end - 1])) --line.end;
+    return line;
+}
+
+// Breaks the paragraph [begin, end) of `s` (no '\n' in it) into lines no wider than `maxWidth`.
+void WrapParagraph(std::u32string_view s, size_t begin, size_t end, float maxWidth, GlyphMetrics& m, std::vector<Line>& out) {
+    auto fits = [&](size_t from, size_t to) { return float(LineWidth(s.substr(from, to - from), m)) <= maxWidth; };
+    Line line{begin, begin};
+    auto empty = [&] { return line.end == line.begin; };
+    size_t i = begin;
+    while (i < end) {
         // The next word with the spaces before it.
         size_t start = i;
-        while (i < para.size() && IsSpace(para[i])) ++i;
+        while (i < end && IsSpace(s[i])) ++i;
         size_t wordStart = i;
-        while (i < para.size() && !IsSpace(para[i])) ++i;
+        while (i < end && !IsSpace(s[i])) ++i;
         if (wordStart == i) break;  // only spaces are left
-        std::u32string candidate = line + para.substr(start, i - start);
-        if (fits(candidate)) {
-            line = std::move(candidate);
-        } else if (!line.empty()) {
-            TrimTrailingSpaces(line);
-            out.push_back(std::move(line));
-            line.clear();
+        const Line candidate{empty() ? start : line.begin, i};
+        if (fits(candidate.begin, candidate.end)) {
+            line = candidate;
+        } else if (!empty()) {
+            out.push_back(TrimTrailingSpaces(s, line));
+            line = {wordStart, wordStart};
             i = wordStart;  // the word starts the next line, without the spaces before it
         } else {
             // Wider than the rectangle on its own: break it between characters.
-            for (char32_t c : candidate) {
-                if (!line.empty() && !fits(line + c)) {
-                    out.push_back(std::move(line));
-                    line.clear();
+            for (size_t c = candidate.begin; c < candidate.end; ++c) {
+                if (!empty() && !fits(line.begin, c + 1)) {
+                    out.push_back(line);
+                    line = {c, c};
                 }
-                line += c;
+                if (empty()) line.begin = c;
+                line.end = c + 1;
             }
         }
     }
-    TrimTrailingSpaces(line);
-    out.push_back(std::move(line));
+    out.push_back(TrimTrailingSpaces(s, line));
+}
+
+// The lines of `s` (as the layout reads it): at every '\n', and with `maxWidth` > 0 wrapped.
+void BreakInto(std::u32string_view s, float maxWidth, GlyphMetrics& m, std::vector<Line>& out) {
+    size_t paragraph = 0;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        if (i < s.size() && s[i] != U'\n') continue;
+        if (maxWidth > 0) WrapParagraph(s, paragraph, i, maxWidth, m, out);
+        else out.push_back({paragraph, i});
+        paragraph = i + 1;
+    }
 }
 
 }  // namespace
 
-int LineWidth(const std::u32string& line, GlyphMetrics& m) {
+int LineWidth(std::u32string_view line, GlyphMetrics& m) {
     int w = 0;
     char32_t prev = 0;
     for (char32_t c : line) {
@@ -62,19 +81,12 @@ int LineWidth(const std::u32string& line, GlyphMetrics& m) {
 }
 
 std::vector<std::u32string> BreakLines(const std::u32string& text, float maxWidth, GlyphMetrics& m) {
+    std::u32string read;
+    for (char32_t c : text) AppendRead(c, read);
+    std::vector<Line> spans;
+    BreakInto(read, maxWidth, m, spans);
     std::vector<std::u32string> lines;
-    std::u32string para;
-    auto flush = [&] {
-        if (maxWidth > 0) WrapParagraph(para, maxWidth, m, lines);
-        else lines.push_back(para);
-        para.clear();
-    };
-    for (char32_t c : text) {
-        if (c == U'\r') continue;
-        if (c == U'\n') flush();
-        else para += c == U'\t' ? U' ' : c;
-    }
-    flush();
+    for (Line l : spans) lines.push_back(read.substr(l.begin, l.end - l.begin));
     return lines;
 }
 
@@ -87,9 +99,17 @@ glm::vec2 MeasureBlock(const std::u32string& text, GlyphMetrics& m) {
 }
 
 std::vector<PlacedGlyph> LayOutText(const engine::UiText& text, GlyphMetrics& m) {
+    TextLayout layout;
+    return layout.LayOut(text, m);
+}
+
+const std::vector<PlacedGlyph>& TextLayout::LayOut(const engine::UiText& text, GlyphMetrics& m) {
     using engine::TextAnchor;
-    std::vector<std::u32string> lines = BreakLines(engine::DecodeUtf8(text.text), text.wrap ? text.size.x : 0.0f, m);
-    float blockHeight = float(int(lines.size()) - 1) * float(m.LineSkip()) + float(m.Height());
+    chars_.clear();
+    for (size_t at = 0; at < text.text.size();) AppendRead(engine::DecodeUtf8At(text.text, at), chars_);
+    lines_.clear();
+    BreakInto(chars_, text.wrap ? text.size.x : 0.0f, m, lines_);
+    float blockHeight = float(int(lines_.size()) - 1) * float(m.LineSkip()) + float(m.Height());
 
     int column = 0, row = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower
     switch (text.alignment) {
@@ -108,9 +128,10 @@ std::vector<PlacedGlyph> LayOutText(const engine::UiText& text, GlyphMetrics& m)
     if (row == 2) top = text.min.y + blockHeight;                              // lower
     top = std::round(top);
 
-    std::vector<PlacedGlyph> out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::u32string& line = lines[i];
+    glyphs_.clear();
+    const std::u32string_view chars = chars_;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::u32string_view line = chars.substr(lines_[i].begin, lines_[i].end - lines_[i].begin);
         float width = float(LineWidth(line, m));
         float x = text.min.x;
         if (column == 1) x += 0.5f * (text.size.x - width);
@@ -120,12 +141,12 @@ std::vector<PlacedGlyph> LayOutText(const engine::UiText& text, GlyphMetrics& m)
         char32_t prev = 0;
         for (char32_t c : line) {
             if (prev) pen += float(m.Kerning(prev, c));
-            if (!IsSpace(c)) out.push_back({c, {pen, lineTop}});
+            if (!IsSpace(c)) glyphs_.push_back({c, {pen, lineTop}});
             pen += float(m.Advance(c));
             prev = c;
         }
     }
-    return out;
+    return glyphs_;
 }
 
 }  // namespace platform

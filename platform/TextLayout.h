@@ -36,12 +36,30 @@ struct PlacedGlyph {
 // The lines of `text`; `maxWidth` <= 0 breaks only at '\n'.
 std::vector<std::u32string> BreakLines(const std::u32string& text, float maxWidth, GlyphMetrics& metrics);
 
-int LineWidth(const std::u32string& line, GlyphMetrics& metrics);
+int LineWidth(std::u32string_view line, GlyphMetrics& metrics);
 
 // Width of the widest line and the block's height, without wrapping.
 glm::vec2 MeasureBlock(const std::u32string& text, GlyphMetrics& metrics);
 
 // Every glyph of `text` placed in its rectangle by its alignment (wrapping when asked).
 std::vector<PlacedGlyph> LayOutText(const engine::UiText& text, GlyphMetrics& metrics);
+
+// Lays out one text after another as LayOutText does, keeping its memory: once it has grown to
+// the longest text, a layout allocates nothing (the renderer lays out every text every frame).
+class TextLayout {
+public:
+    // The placed glyphs, valid until the next call.
+    const std::vector<PlacedGlyph>& LayOut(const engine::UiText& text, GlyphMetrics& metrics);
+
+    // A line: [begin, end) of the characters the layout read.
+    struct Line {
+        size_t begin, end;
+    };
+
+private:
+    std::u32string chars_;  // the text's code points, without '\r', tabs as spaces
+    std::vector<Line> lines_;
+    std::vector<PlacedGlyph> glyphs_;
+};
 
 }  // namespace platform

@@ -99,4 +99,36 @@ TEST(TextLayout, KerningSpacesAndWrapInPlacement) {
     EXPECT_EQ(g[2].penTopLeft, glm::vec2(0, 80)) << "\"bb\" starts the second line";
 }
 
+// One TextLayout lays out text after text (the renderer keeps one for every text of a frame):
+// each layout is the one a fresh LayOutText gives, whatever came before it.
+TEST(TextLayout, ALayoutKeptForManyTextsPlacesEachAsAFreshOne) {
+    FixedMetrics m;
+    auto text = [](std::string s, bool wrap, engine::TextAnchor anchor) {
+        engine::UiText t;
+        t.text = std::move(s);
+        t.min = {10, 20};
+        t.size = {50, 100};
+        t.wrap = wrap;
+        t.alignment = anchor;
+        return t;
+    };
+    const engine::UiText texts[] = {
+        text("a long line that wraps\tand\r\nbreaks averylongword", true, engine::TextAnchor::UpperLeft),
+        text("ab", false, engine::TextAnchor::MiddleCenter),
+        text("", true, engine::TextAnchor::LowerRight),
+        text("AV\n\n  x", false, engine::TextAnchor::UpperRight),
+        text("a long line that wraps\tand\r\nbreaks averylongword", true, engine::TextAnchor::UpperLeft),
+    };
+    platform::TextLayout layout;
+    for (const engine::UiText& t : texts) {
+        const std::vector<platform::PlacedGlyph> fresh = LayOutText(t, m);
+        const std::vector<platform::PlacedGlyph>& kept = layout.LayOut(t, m);
+        ASSERT_EQ(kept.size(), fresh.size()) << '"' << t.text << '"';
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(kept[i].code, fresh[i].code) << '"' << t.text << "\" glyph " << i;
+            EXPECT_EQ(kept[i].penTopLeft, fresh[i].penTopLeft) << '"' << t.text << "\" glyph " << i;
+        }
+    }
+}
+
 }  // namespace
