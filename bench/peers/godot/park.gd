@@ -31,10 +31,12 @@ func vec(a):
 func quat(a):
 	return Quat(-a[0], -a[1], a[2], a[3])
 
-func motion(spec, fallback_clip):
-	var clip = spec["clip"] if spec else fallback_clip
-	var period = float(spec["period"]) if spec and spec["period"] > 0 else 1.0
-	var amplitude = float(spec["amplitude"]) if spec and spec["amplitude"] > 0 else 0.1
+# The animation of one animator state ("clip", "period", "amplitude" as the workload lists it;
+# null: the clip's default), shared by every animal that plays the same one.
+func motion(state, fallback_clip):
+	var clip = state["clip"] if state else fallback_clip
+	var period = float(state["period"]) if state and state["period"] > 0 else 1.0
+	var amplitude = float(state["amplitude"]) if state and state["amplitude"] > 0 else 0.1
 	var key = "%s/%f/%f" % [clip, period, amplitude]
 	if animations.has(key):
 		return animations[key]
