@@ -65,17 +65,12 @@ fuzz: bootstrap
 	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_HARNESSES)
 	@FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_ONLY)
 
+# Every benchmark, with the peers (Godot 3, break_infinity.js) run side by side: bench/run.sh.
 bench: bootstrap
+	@bash scripts/bootstrap.sh --bench
 	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
-	@cmake --build --preset release -j $(JOBS)
-	@mkdir -p build/release/bench/results
-	@for b in build/release/bench/*_bench; do \
-	  case $$b in *startup_bench|*frame_bench|*simulate_bench) reps=1;; *) reps=3;; esac; \
-	  echo "== $$b"; \
-	  $$b --benchmark_repetitions=$$reps --benchmark_report_aggregates_only=true \
-	    --benchmark_out=build/release/bench/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
-	done
-	@build/release/bench/bench_table build/release/bench/results/*_bench.json
+	@cmake --build --preset release -j $(JOBS) --target benchmarks
+	@bash bench/run.sh build/release
 
 # The art sheets in docs/ (docs/art.md): every portrait, egg and chest frame as the game draws
 # them (art-sheet.png), and each portrait beside its 3D model (art-models.png), in the window.

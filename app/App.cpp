@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,7 @@ struct App::WindowedRun {
     Clock::time_point last;
     Clock::time_point previousStart;  // of the frame before, for the overlay's frame graph
     double busyMs = 0, tickMs = 0;  // after the first frame: whole frames, and their ticks
+    std::int64_t countedFrom = 1;   // the frames counted in them are those after this one
 };
 
 App::App(AppOptions options) : options_(std::move(options)) {}
@@ -182,6 +184,12 @@ bool App::PostWindowClick(glm::vec2 pixel, bool down, std::string& error) {
     }
     pump_->PostClick(pixel, down);
     return true;
+}
+
+void App::RestartFrameStats() {
+    if (!windowed_) return;
+    windowed_->busyMs = windowed_->tickMs = 0;
+    windowed_->countedFrom = frame_;  // this frame's tick is about to run: it is the first counted
 }
 
 bool App::ToggleOverlay(std::string& error) {
@@ -729,9 +737,10 @@ void App::CountFrameTime(WindowedRun& run, Clock::time_point start, Clock::time_
 
 void App::PrintFrameStats(const WindowedRun& run) const {
     const platform::RenderStats& drawn = run.renderer->lastFrame();
-    std::printf("idlepark: %lld frames, mean frame %.3f ms, of which tick and draw %.3f ms; last frame %d meshes, %d particles, "
-                "%d UI items (%d quads, %d glyphs drawn), %d triangles in %d draw calls (%s)\n",
-                static_cast<long long>(frame_), run.busyMs / double(frame_ - 1), run.tickMs / double(frame_ - 1), drawn.meshes,
+    const double counted = double(std::max<std::int64_t>(1, frame_ - run.countedFrom));
+    std::printf("idlepark: %lld frames, mean frame %.3f ms, of which tick and draw %.3f ms; last frame %d meshes (%d from the cached "
+                "layer), %d particles, %d UI items (%d quads, %d glyphs drawn), %d triangles in %d draw calls (%s)\n",
+                static_cast<long long>(frame_), run.busyMs / counted, run.tickMs / counted, drawn.meshes, drawn.cachedMeshes,
                 drawn.particles, drawn.uiItems, drawn.uiQuads, drawn.glyphs, drawn.triangles, drawn.drawCalls,
                 run.window->description().c_str());
     std::fflush(stdout);

@@ -81,6 +81,8 @@ public:
     bool PostWindowClick(glm::vec2 pixel, bool down, std::string& error) override;
     // F1 through the window's event queue; needs the window.
     bool ToggleOverlay(std::string& error) override;
+    // The window's frame statistics start again at the next frame.
+    void RestartFrameStats() override;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -62,7 +62,7 @@ void AddAppOptions(CLI::App& cli, AppOptions& o) {
         ->excludes(exportOption);
     cli.add_option("--script", o.script,
                    "Run the steps of FILE against the game (wait, tap, press, click, down, move, up, drag, wheel, key, now, screen, clock, "
-                   "dev, screenshot, dump, tree, quit; "
+                   "dev, screenshot, dump, tree, stats, quit; "
                    "docs/scenario.md); a headless run lasts until the script ends");
     cli.add_option("--record", o.record,
                    "Write the session to FILE as a script that --script replays (with the same --seed, on a copy of "

@@ -176,12 +176,15 @@ std::optional<ScenarioStep> ParseLine(std::string_view line, int number, std::st
     } else if (p.word == "tree") {
         step.kind = K::Tree;
         if (p.Rest("the JSON file to write")) step.text = std::string(p.rest);
+    } else if (p.word == "stats") {
+        step.kind = K::Stats;
+        p.NoArgs();
     } else if (p.word == "quit") {
         step.kind = K::Quit;
         p.NoArgs();
     } else {
         p.error = fmt::format(
-            "unknown step \"{}\" (steps: wait, tap, press, click, down, move, up, drag, wheel, key, now, screen, clock, dev, screenshot, dump, tree, quit)",
+            "unknown step \"{}\" (steps: wait, tap, press, click, down, move, up, drag, wheel, key, now, screen, clock, dev, screenshot, dump, tree, stats, quit)",
             p.word);
     }
     if (!p.error.empty()) {
@@ -454,6 +457,9 @@ bool ScenarioRunner::Advance(engine::Engine& engine, const ScenarioStep& step) {
         return WriteJson(step, "dump", engine::Prefs::Dump(), 2);
     case K::Tree:
         return WriteJson(step, "tree", ObjectTree(engine), 1);
+    case K::Stats:
+        host_.RestartFrameStats();
+        return true;
     case K::Quit:
         finished_ = true;
         return true;

@@ -22,6 +22,7 @@
 //   dump state.json        write every preference key with its stored value as one JSON object
 //   tree objects.json      write the scene's object tree as JSON (see ObjectTree below)
 //                          (for both, the file "-" is standard output: the JSON on one line)
+//   stats                  --stats counts the frames from here on (a benchmark's window)
 //   quit                   end the run (so does the end of the script)
 //
 // The whole script is read before the game starts, so a misspelt step fails at once. The steps
@@ -52,7 +53,7 @@ class GameObject;
 namespace app {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Tap, Press, Click, Down, Move, Up, Drag, Wheel, Key, Now, Screen, Clock, Dev, Screenshot, Dump, Tree, Quit };
+    enum class Kind { Wait, Tap, Press, Click, Down, Move, Up, Drag, Wheel, Key, Now, Screen, Clock, Dev, Screenshot, Dump, Tree, Stats, Quit };
     Kind kind = Kind::Quit;
     int line = 0;         // 1-based line of the script
     double seconds = 0;   // Wait: game time; Clock: wall-clock seconds forward; Drag: its length
@@ -99,6 +100,9 @@ public:
         error = "needs a window: click goes through the window's event queue; tap gives the game a tap without one";
         return false;
     }
+    // --stats counts the frames from the next one on (the frames before are left out of its
+    // means); nothing without --stats.
+    virtual void RestartFrameStats() {}
     // Shows or hides the developer overlay as F1 does; false with `error` without a window.
     virtual bool ToggleOverlay(std::string& error) {
         error = "needs a window: the developer overlay is part of the window, not of a --headless run";

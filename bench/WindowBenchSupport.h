@@ -75,7 +75,7 @@ struct TimedRun {
     double meanFrameMs = 0;   // as the program reports it (0 when it does not)
     double peakMb = 0;        // the child's peak resident memory
     // The game's last frame as --stats counts it (0 when it does not print them).
-    double drawCalls = 0, triangles = 0, uiItems = 0;
+    double drawCalls = 0, triangles = 0, uiItems = 0, meshes = 0, cachedMeshes = 0;
     std::string output;
 };
 
@@ -126,6 +126,8 @@ inline TimedRun RunTimed(const std::vector<std::string>& argv, const std::string
     run.drawCalls = NumberBefore(run.output, "draw calls");
     run.triangles = NumberBefore(run.output, "triangles");
     run.uiItems = NumberBefore(run.output, "UI items");
+    run.meshes = NumberBefore(run.output, "meshes");
+    run.cachedMeshes = NumberBefore(run.output, "from the cached layer");
     return run;
 }
 
@@ -148,10 +150,14 @@ private:
     std::filesystem::path path_;
 };
 
-// One comparison of the game with the bare program: both run with `--frames frames` (the game
-// also with --stats and a scratch data folder), and `measure` is the time compared.
+// One comparison of the game with the bare program: the bare program runs `--frames frames`,
+// the game the same (or, with `gameArgs`, those: a script, say) with --stats and a scratch data
+// folder, and `measure` is the time compared. With `dataFrom`, each game run starts from a fresh
+// copy of that data folder (a saved game).
 struct Comparison {
     std::string frames;
+    std::vector<std::string> gameArgs;
+    std::filesystem::path dataFrom;
     double TimedRun::*measure = &TimedRun::firstFrameMs;
     std::string bareCounter;  // the counters of the two programs' median measures, in ms
     std::string gameCounter;
@@ -177,9 +183,21 @@ inline void CompareWithBare(benchmark::State& state, const Comparison& c) {
     ScratchData data;
     std::vector<double> bareMeasures, gameMeasures, barePeaks, gamePeaks;
     TimedRun lastGame;
+    std::vector<std::string> gameArgs = {IDLEPARK_APP_PATH, "--stats", "--data-dir", data.path() + "/data"};
+    if (c.gameArgs.empty()) gameArgs.insert(gameArgs.end(), {"--frames", c.frames});
+    gameArgs.insert(gameArgs.end(), c.gameArgs.begin(), c.gameArgs.end());
     for (auto _ : state) {
+        if (!c.dataFrom.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(data.path() + "/data", ec);
+            std::filesystem::copy(c.dataFrom, data.path() + "/data", std::filesystem::copy_options::recursive, ec);
+            if (ec) {
+                state.SkipWithError(("cannot copy the saved game: " + ec.message()).c_str());
+                return;
+            }
+        }
         TimedRun bare = RunTimed({IDLEPARK_BARE_WINDOW_PATH, "--frames", c.frames}, display.name());
-        TimedRun game = RunTimed({IDLEPARK_APP_PATH, "--frames", c.frames, "--stats", "--data-dir", data.path()}, display.name());
+        TimedRun game = RunTimed(gameArgs, display.name());
         if (!bare.ok || !game.ok || bare.*c.measure <= 0 || game.*c.measure <= 0) {
             state.SkipWithError(("a run failed: " + (bare.ok ? game.output : bare.output)).c_str());
             return;
@@ -200,6 +218,8 @@ inline void CompareWithBare(benchmark::State& state, const Comparison& c) {
     state.counters["game_draw_calls"] = lastGame.drawCalls;
     state.counters["game_triangles"] = lastGame.triangles;
     state.counters["game_ui_items"] = lastGame.uiItems;
+    state.counters["game_cached_meshes"] = lastGame.cachedMeshes;
+    state.counters["game_live_meshes"] = lastGame.meshes - lastGame.cachedMeshes;
 }
 
 }  // namespace windowbench

@@ -1,8 +1,19 @@
-// Frame time of the main scene (tick, draw, present) against the bare SDL2 + OpenGL
-// program's clear-and-swap, in the same run, both in a 540 x 960 window. Each iteration runs
-// both for 300 frames; the frames after the first are averaged by each program. The reported
-// time is the game's mean frame; the counters give the medians of both, their ratio (game / bare),
-// both programs' peak memories and the game's last frame's draw calls, triangles and UI items.
+// Frame time of the game (tick, draw, present) against the bare SDL2 + OpenGL program's
+// clear-and-swap, in the same run, both in a 540 x 960 window, in the scenes players spend their
+// time in:
+//   BM_TitleFrame           the title screen of a new game, frames 2-300
+//   BM_LateParkIdleFrame    a late park (all eight habitats built, the park's 31 places filled),
+//                           3 s after the title has been pressed away
+//   BM_LateParkPannedFrame  the same park with the camera dragged up and down every frame, 3 s
+//   BM_PopupOpeningFrame    the same park with the build popup opened and closed, 3 s
+// The late park is a saved game the benchmark writes in the export format and imports with the
+// app's own --import (which checks it as a whole), once a run; every game run starts from a
+// fresh copy of it. A script presses the title, waits, and starts --stats' count with `stats`.
+// Each iteration runs the bare program for 180 frames (300 for the title), then the game; the
+// frames after the first are averaged by each program. The reported time is the game's mean
+// frame; the counters give the medians of both, their ratio (game / bare), both programs' peak
+// memories and the game's last frame's draw calls, triangles, UI items and meshes (live, and
+// from the cached layer of the world).
 //
 // Then the CPU the game uses while its window shows and while it is hidden.
 //
@@ -16,6 +27,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "bench/WindowBenchSupport.h"
 
 // Last: Xlib's macros (None, True, Status, ...) would clash with the headers above.
@@ -24,13 +37,88 @@
 
 namespace {
 
-void BM_MainSceneFrame(benchmark::State& state) {
+void BM_TitleFrame(benchmark::State& state) {
     windowbench::CompareWithBare(state, {.frames = "300",
                                          .measure = &windowbench::TimedRun::meanFrameMs,
                                          .bareCounter = "bare_frame_ms",
                                          .gameCounter = "game_frame_ms"});
 }
-BENCHMARK(BM_MainSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The late park as the export format writes it: every habitat built to its last part (five
+// parts each), the newest stage past the last, and the 31 animals the habitats have places for,
+// kinds spread over the stages as a long game collects them.
+std::string LateParkExport() {
+    using nlohmann::json;
+    auto text = [](const json& record) { return json{{"text", record.dump()}}; };
+    json stages = json::array(), animals = json::array();
+    for (int i = 0; i < 8; ++i) stages.push_back({{"idx", i}, {"glevel", 5}, {"clevel", 1}});
+    for (int i = 0; i < 31; ++i) animals.push_back({{"idx", i % 8}, {"chaIdx", (i / 8) % 3}});
+    const json user = {{"lastStage", 8}, {"buildLevel", 5}, {"gold", 0}, {"heart", 0}, {"jewel", 0}, {"incubator", -1}};
+    return json{{"format", "idlepark saved game"},
+                {"version", 1},
+                {"exported", "2026-12-25T03:40:00Z"},
+                {"values", {{"UserData", text(user)}, {"StageData", text({{"mainInfo", stages}})}, {"CharacterData", text({{"mainInfo", animals}})}}}}
+        .dump();
+}
+
+// A data folder holding the late park, made once a run through the app's --import.
+class LatePark {
+public:
+    LatePark() {
+        const std::string file = scratch_.path() + "/late-park.json";
+        std::ofstream(file) << LateParkExport();
+        const std::string command = "'" IDLEPARK_APP_PATH "' --data-dir '" + folder().string() + "' --import '" + file + "' > /dev/null";
+        ok_ = std::system(command.c_str()) == 0;
+    }
+    bool ok() const { return ok_; }
+    std::filesystem::path folder() const { return std::filesystem::path(scratch_.path()) / "data"; }
+    std::string Script(const std::string& name, const std::string& steps) const {
+        const std::string path = scratch_.path() + "/" + name + ".txt";
+        std::ofstream(path) << "press Canvas/Title\nwait 2\nstats\n" << steps << "quit\n";
+        return path;
+    }
+
+private:
+    windowbench::ScratchData scratch_;
+    bool ok_ = false;
+};
+
+const LatePark& TheLatePark() {
+    static const LatePark park;
+    return park;
+}
+
+void LateParkFrame(benchmark::State& state, const std::string& name, const std::string& steps) {
+    const LatePark& park = TheLatePark();
+    if (!park.ok()) {
+        state.SkipWithError("the late park could not be imported");
+        return;
+    }
+    windowbench::CompareWithBare(state, {.frames = "180",
+                                         .gameArgs = {"--script", park.Script(name, steps)},
+                                         .dataFrom = park.folder(),
+                                         .measure = &windowbench::TimedRun::meanFrameMs,
+                                         .bareCounter = "bare_frame_ms",
+                                         .gameCounter = "game_frame_ms"});
+}
+
+void BM_LateParkIdleFrame(benchmark::State& state) { LateParkFrame(state, "idle", "wait 3\n"); }
+BENCHMARK(BM_LateParkIdleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Up and down the park, the pointer moving every frame.
+void BM_LateParkPannedFrame(benchmark::State& state) {
+    LateParkFrame(state, "panned", "drag 270 300 270 700 0.75\ndrag 270 700 270 300 0.75\ndrag 270 300 270 700 0.75\ndrag 270 700 270 300 0.75\n");
+}
+BENCHMARK(BM_LateParkPannedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The build popup opens (its tween runs), stays a moment and closes, three times.
+void BM_PopupOpeningFrame(benchmark::State& state) {
+    std::string steps;
+    for (int i = 0; i < 3; ++i) steps += "press Canvas/Main/Bottom/Build/Button\nwait 0.6\npress Canvas/Popups/PopupBuild/Close\nwait 0.35\n";
+    LateParkFrame(state, "popup", steps);
+}
+BENCHMARK(BM_PopupOpeningFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The CPU time (user + system, every thread) a process has used so far, in seconds.
 double CpuSeconds(pid_t pid) {

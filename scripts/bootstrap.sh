@@ -3,6 +3,8 @@
 # Silent when everything is present; runs apt-get update only when it must install.
 #   --clang  only clang 14 (`make asan-clang`)
 #   --fuzz   only clang 14 and libFuzzer (`make fuzz`)
+#   --bench  only the benchmark's peers (`make bench`): Godot 3's headless server, and Node.js
+#            with npm for break_infinity.js (bench/run.sh installs that into the build folder)
 set -euo pipefail
 
 PACKAGES=(
@@ -18,7 +20,12 @@ for option in "$@"; do
   case "$option" in
     --clang) PACKAGES=(clang-14) ;;
     --fuzz) PACKAGES=(clang-14 libfuzzer-14-dev) ;;
-    *) echo "bootstrap: unknown option $option (--clang, --fuzz)" >&2; exit 2 ;;
+    --bench)
+      PACKAGES=(godot3-server nodejs)
+      # Debian's npm is a package of its own; some Node.js packages carry it.
+      command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+      ;;
+    *) echo "bootstrap: unknown option $option (--clang, --fuzz, --bench)" >&2; exit 2 ;;
   esac
 done
 

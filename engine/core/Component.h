@@ -23,9 +23,9 @@ class GameObject;
 class Transform;
 struct TypeInfo;
 
-// The UI components the UI system's per-frame walks act on, each told by one virtual call
-// instead of a chain of casts. Other components are None.
-enum class UiKind : std::uint8_t { None, ContentSizeFitter, LayoutGroup, ScrollRect, Slider, CanvasGroup, Button, Graphic, RectMask2D };
+// The UI components the UI system's per-frame walks act on (and the canvases it looks for),
+// each told by one virtual call instead of a chain of casts. Other components are None.
+enum class UiKind : std::uint8_t { None, ContentSizeFitter, LayoutGroup, ScrollRect, Slider, CanvasGroup, Button, Graphic, RectMask2D, Canvas };
 
 class Component : public Object {
 public:

@@ -24,6 +24,13 @@ void WalkAlive(GameObject& go, bool includeInactive, Fn& fn) {
 }
 }  // namespace
 
+bool EngineLifecycle::HoldsCanvas(const GameObject& tree) {
+    if (tree.HasUiKind(UiKind::Canvas)) return true;
+    for (const auto& child : tree.children())
+        if (HoldsCanvas(*child)) return true;
+    return false;
+}
+
 Engine::Engine()
     : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     previous_ = g_current;
@@ -108,10 +115,14 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& fn, bool incl
 const std::vector<Ref<Behaviour>>& Engine::AliveBehaviours() {
     if (behavioursVersion_ == structureVersion_) return behaviours_;
     behaviours_.clear();
-    ForEachObject([&](GameObject& go) {
+    // Walked directly (no std::function a call): the structure changes in most frames of a park
+    // where icons, effects and floating texts come and go.
+    auto add = [&](GameObject& go) {
         for (const auto& c : go.components())
             if (Behaviour* b = c->AsBehaviour()) behaviours_.emplace_back(b);
-    }, false);
+    };
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (size_t i = 0; i < s->roots_.size(); ++i) WalkAlive(*s->roots_[i], false, add);
     behavioursVersion_ = structureVersion_;
     return behaviours_;
 }

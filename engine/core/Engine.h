@@ -160,6 +160,10 @@ public:
     // Grows whenever objects, components, parents, sibling order, active or enabled flags
     // change; per-frame walks cache what they find against it.
     std::uint64_t structureVersion() const { return structureVersion_; }
+    // Grows with the changes that can change which canvases are roots of the UI, or their order
+    // (objects, components, parents and sibling order of trees that hold a canvas), not with
+    // active or enabled flags: the UI finds its canvases again only then.
+    std::uint64_t canvasVersion() const { return canvasVersion_; }
     // How many Start hooks have run: a service that steps twice in a frame can tell from it
     // whether game code ran in between.
     std::uint64_t startsRun() const { return startsRun_; }
@@ -172,7 +176,10 @@ private:
     void EnableBehaviour(Behaviour& b);
     void DisableBehaviour(Behaviour& b);
     void AwakeAndEnable(Behaviour& b);
-    void MarkStructureChanged() { ++structureVersion_; }
+    void MarkStructureChanged() {
+        ++structureVersion_;
+        ++canvasVersion_;
+    }
     void RunStarts();
     void RunUpdates();
     void ResumeRoutines(bool endOfFrame);
@@ -207,6 +214,7 @@ private:
     std::vector<Ref<Object>> pendingDestroy_;
     Engine* previous_ = nullptr;
     std::uint64_t structureVersion_ = 1;
+    std::uint64_t canvasVersion_ = 1;
     std::uint64_t startsRun_ = 0;
     std::uint64_t behavioursVersion_ = 0;
     std::vector<Ref<Behaviour>> behaviours_;  // every alive behaviour, as of behavioursVersion_

@@ -33,7 +33,15 @@ struct EngineLifecycle {
     static void EnableBehaviour(Engine& e, Behaviour& b) { e.EnableBehaviour(b); }
     static void DisableBehaviour(Engine& e, Behaviour& b) { e.DisableBehaviour(b); }
     static void AwakeAndEnable(Engine& e, Behaviour& b) { e.AwakeAndEnable(b); }
-    static void MarkStructureChanged(Engine& e) { ++e.structureVersion_; }
+    static void MarkStructureChanged(Engine& e) { e.MarkStructureChanged(); }
+    // An active or enabled flag changed: nothing that decides the UI's canvases.
+    static void MarkFlagChanged(Engine& e) { ++e.structureVersion_; }
+    // `tree` moved (a new parent, or another place among its siblings).
+    static void MarkMoved(Engine& e, const GameObject& tree) {
+        ++e.structureVersion_;
+        if (HoldsCanvas(tree)) ++e.canvasVersion_;
+    }
+    static bool HoldsCanvas(const GameObject& tree);
 };
 
 }  // namespace engine

@@ -45,7 +45,7 @@ void GameObject::SetActive(bool active) {
     bool now = isLive() && activeInHierarchy();
     Engine* e = Engine::CurrentOrNull();
     if (!e) return;
-    if (isLive()) EngineLifecycle::MarkStructureChanged(*e);
+    if (isLive()) EngineLifecycle::MarkFlagChanged(*e);
     if (!was && now) EngineLifecycle::Activate(*e, *this);
     else if (was && !now) EngineLifecycle::Deactivate(*e, *this);
 }
@@ -100,7 +100,7 @@ void Behaviour::SetEnabled(bool enabled) {
     GameObject* go = gameObject();
     if (!go || !go->isLive() || !go->activeInHierarchy()) return;
     Engine& e = Engine::Current();
-    EngineLifecycle::MarkStructureChanged(e);
+    EngineLifecycle::MarkFlagChanged(e);
     if (enabled) EngineLifecycle::EnableBehaviour(e, *this);
     else EngineLifecycle::DisableBehaviour(e, *this);
 }

@@ -66,6 +66,11 @@ public:
 
     GameObject* parentObject() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // Asks the memory for the transform and parent links, for a walk over many objects' poses.
+    void PrefetchPlacement() const {
+        __builtin_prefetch(&transform_);
+        __builtin_prefetch(&parent_);
+    }
     // "Root/child/grandchild" from the scene root.
     std::string Path() const;
 

@@ -97,7 +97,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     bool nowActive = go->activeInHierarchy() && go->isLive();
     if (Engine* e = Engine::CurrentOrNull()) {
-        EngineLifecycle::MarkStructureChanged(*e);
+        EngineLifecycle::MarkMoved(*e, *go);
         if (!wasActive && nowActive) EngineLifecycle::Activate(*e, *go);
         else if (wasActive && !nowActive) EngineLifecycle::Deactivate(*e, *go);
     }
@@ -134,7 +134,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[size_t(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + index, std::move(owned));
-    if (Engine* e = Engine::CurrentOrNull()) EngineLifecycle::MarkStructureChanged(*e);
+    if (Engine* e = Engine::CurrentOrNull()) EngineLifecycle::MarkMoved(*e, *gameObject());
 }
 
 void Transform::SetAsLastSibling() {
@@ -168,25 +168,50 @@ namespace {
 // Bit for bit, so that equal inputs make the matrix made before (-0 and 0, NaN).
 template <typename T>
 bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
+    constexpr std::size_t kWords = sizeof(T) / sizeof(std::uint32_t);
+    std::uint32_t x[kWords], y[kWords];
+    std::memcpy(x, &a, sizeof(T));
+    std::memcpy(y, &b, sizeof(T));
+    std::uint32_t differ = 0;
+    for (std::size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
+    return differ == 0;
 }
 std::uint64_t g_lastWorldVersion = 0;
+// The WorldPass in force (0: none), the last one begun, and how deep they nest.
+std::uint64_t g_worldPass = 0;
+std::uint64_t g_lastWorldPass = 0;
+int g_worldPassDepth = 0;
 }  // namespace
 
+Transform::WorldPass::WorldPass() {
+    if (g_worldPassDepth++ == 0) g_worldPass = ++g_lastWorldPass;
+}
+
+Transform::WorldPass::~WorldPass() {
+    if (--g_worldPassDepth == 0) g_worldPass = 0;
+}
+
 const Transform::WorldCache& Transform::World() const {
+    WorldCache& c = world_;
+    if (g_worldPass != 0 && c.pass == g_worldPass) return c;  // checked already in this pass
     const WorldCache* above = nullptr;
     if (Transform* p = parent()) above = &p->World();
     std::uint64_t parentVersion = above ? above->version : 0;
-    WorldCache& c = world_;
-    if (c.version != 0 && c.parent == parentVersion && SameBits(c.position, localPosition) &&
-        SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale))
-        return c;
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+    c.pass = g_worldPass;
+    const bool sameLocal =
+        c.version != 0 && SameBits(c.position, localPosition) && SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale);
+    if (sameLocal && c.parent == parentVersion) return c;
+    // The local matrix is made again only when the local values changed: where only the parent
+    // moved (an animated body under its meshes, say), it holds.
+    if (!sameLocal) {
+        c.local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                   glm::scale(glm::mat4(1.0f), localScale);
-    c.world = above ? above->world * m : m;
-    c.position = localPosition;
-    c.rotation = localRotation;
-    c.scale = localScale;
+        c.position = localPosition;
+        c.rotation = localRotation;
+        c.scale = localScale;
+    }
+    c.world = above ? above->world * c.local : c.local;
     c.parent = parentVersion;
     c.version = ++g_lastWorldVersion;
     return c;

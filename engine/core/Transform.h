@@ -63,20 +63,44 @@ public:
 
     bool isRect() const { return isRect_; }
 
+    // While one lives, nothing may change a transform's local values or parent (reading is
+    // all the code inside does): each transform's world matrix is checked against what it was
+    // made from once, at the first ask, and later asks in the pass take it as it stands. A
+    // frame's draw list asks for a hundred thousand meshes' matrices, most of them under a few
+    // parents, which would otherwise each check their whole chain of parents. Passes nest.
+    class WorldPass {
+    public:
+        WorldPass();
+        ~WorldPass();
+        WorldPass(const WorldPass&) = delete;
+        WorldPass& operator=(const WorldPass&) = delete;
+    };
+    // Asks the memory for what the next world-matrix ask reads (a walk over many transforms).
+    void PrefetchWorld() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&localScale);
+        // Every line the cache touches, its last one too (it need not start on a line).
+        const char* first = reinterpret_cast<const char*>(&world_);
+        for (const char* at = first; at < first + sizeof(world_) + 63; at += 64) __builtin_prefetch(at);
+    }
+
 protected:
     bool isRect_ = false;  // a RectTransform
 
 private:
-    // The world matrix as last made, with the local values and the parent's version it was
-    // made from: it is made again only when this node or one above it has moved. Versions are
-    // unique in the process, so an equal parent version means the same parent matrix.
+    // The world matrix as last made, with the local values (and their matrix) and the parent's
+    // version it was made from: it is made again only when this node or one above it has moved,
+    // and the local matrix only when this node has. Versions are unique in the process, so an
+    // equal parent version means the same parent matrix.
     struct WorldCache {
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
         std::uint64_t parent = 0;   // the parent's version (0: no parent)
         std::uint64_t version = 0;  // 0: not made yet
+        std::uint64_t pass = 0;     // the WorldPass in which it was last checked (0: none)
         glm::mat4 world{1.0f};
+        glm::mat4 local{1.0f};      // of position, rotation and scale
     };
     const WorldCache& World() const;
     mutable WorldCache world_;

@@ -21,6 +21,7 @@ public:
     int sortOrder = 0;
 
     RectTransform* rectTransform() const;
+    UiKind uiKind() const override { return UiKind::Canvas; }
     // Screen pixels per canvas unit, as last applied.
     float scaleFactor() const { return scaleFactor_; }
     // True when no canvas lies above this one.

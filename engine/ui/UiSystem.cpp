@@ -107,23 +107,26 @@ void UiSystem::EventPass(bool record) {
 }
 
 void UiSystem::FindCanvases(GameObject& go, std::vector<Canvas*>& out) const {
-    if (Canvas* c = go.GetComponent<Canvas>()) {
-        out.push_back(c);
-        return;
-    }
+    // The object's kinds tell without a cast whether it has a canvas (most have none).
+    if (go.HasUiKind(UiKind::Canvas))
+        if (Canvas* c = go.GetComponent<Canvas>()) {
+            out.push_back(c);
+            return;
+        }
     for (const auto& child : go.children()) FindCanvases(*child, out);
 }
 
 const std::vector<UiSystem::CanvasRef>& UiSystem::RootCanvases() {
-    // The walk over every object is cached until the hierarchy changes, and with it each
-    // canvas's scaler.
-    if (canvasVersion_ != engine_->structureVersion()) {
+    // The walk over every object is cached until the canvases may have changed (objects and
+    // components made or removed, trees that hold a canvas moved), and with it each canvas's
+    // scaler.
+    if (canvasVersion_ != engine_->canvasVersion()) {
         std::vector<Canvas*> found;
         for (Scene* s : {&engine_->activeScene(), &engine_->persistentScene()})
             for (const auto& root : s->roots()) FindCanvases(*root, found);
         rootCanvases_.clear();
         for (Canvas* c : found) rootCanvases_.push_back({c, c->GetComponent<CanvasScaler>()});
-        canvasVersion_ = engine_->structureVersion();
+        canvasVersion_ = engine_->canvasVersion();
     }
     return rootCanvases_;
 }

@@ -61,8 +61,26 @@ void WorldService::Contribute(DrawList& list) const {
             c.lightColor = settings_.lightColor;
         }
     }
-    for (MeshRenderer* r : renderers.Items())
+    // A park's renderers lie all over memory, each a chain of reads (its handle, the renderer,
+    // its object, its transform): the walk asks for each link a few renderers ahead, so it does
+    // not wait on every one. Its world matrices are each checked once (Transform::WorldPass).
+    Transform::WorldPass pass;
+    const std::vector<Ref<MeshRenderer>>& slots = renderers.slots();
+    const std::size_t n = slots.size();
+    list.meshes.reserve(list.meshes.size() + n);
+    constexpr std::size_t kHandleAhead = 20, kRendererAhead = 12, kObjectAhead = 6, kTransformAhead = 3;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kHandleAhead < n) slots[i + kHandleAhead].Prefetch();
+        if (i + kRendererAhead < n)
+            if (const MeshRenderer* r = slots[i + kRendererAhead].Get()) __builtin_prefetch(r);
+        if (i + kObjectAhead < n)
+            if (const MeshRenderer* r = slots[i + kObjectAhead].Get()) r->gameObject()->PrefetchPlacement();
+        if (i + kTransformAhead < n)
+            if (const MeshRenderer* r = slots[i + kTransformAhead].Get()) r->transform()->PrefetchWorld();
+        const MeshRenderer* r = slots[i].Get();
+        if (!r) continue;
         list.meshes.push_back({.mesh = r->mesh, .model = r->transform()->localToWorldMatrix(), .color = r->color});
+    }
 }
 
 void WorldService::AdvanceViews() {

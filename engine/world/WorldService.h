@@ -56,6 +56,9 @@ public:
         return out;
     }
     int count() const { return int(std::count_if(items_.begin(), items_.end(), [](const Ref<T>& r) { return bool(r); })); }
+    // Every slot in order, gaps (empty handles) included: for a walk that must not copy the list
+    // and can ask the memory for what is ahead. Nothing may be added or removed during it.
+    const std::vector<Ref<T>>& slots() const { return items_; }
 
 private:
     void Compact() {

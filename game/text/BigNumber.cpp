@@ -1,6 +1,7 @@
 #include "text/BigNumber.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -86,6 +87,90 @@ BigNumber Normalised(const Decimal& num, int suffixIdx) {
     return r;
 }
 
+// MakeSuffix's steps for a value that is not negative, c / 10^scale * 1000^index, on the
+// coefficient and scale in built-in integers, without making a decimal at each step. Where a
+// step would need the decimal arithmetic (a scale past 28, a product past 96 bits) it stops
+// there: MakeSuffix's own loop goes on from that state, and gives what it would have given from
+// the start, as the steps are the same.
+enum class NormalStep { Unchanged, Done, Unfinished };
+NormalStep NormaliseCoefficient(U128& c, int& scale, int& index) {
+    bool changed = false;
+    while (c >= kPow10[std::size_t(scale + 3)]) {
+        if (scale + 3 > Decimal::kMaxScale) return NormalStep::Unfinished;
+        scale += 3;
+        for (int k = 0; k < 3 && LastDigit(c) == 0; ++k) {
+            c = Tenth(c);
+            --scale;
+        }
+        ++index;
+        changed = true;
+    }
+    while (index > 0 && c < kPow10[std::size_t(scale)]) {
+        if (c > kThousandsLimit[1]) return NormalStep::Unfinished;
+        c *= 1000;
+        --index;
+        changed = true;
+    }
+    return changed ? NormalStep::Done : NormalStep::Unchanged;
+}
+
+// The normal form of the value c / 10^scale * 1000^index that is not negative (c < 2^96).
+BigNumber NonNegative(U128 c, int scale, int index) {
+    BigNumber r;
+    if (NormaliseCoefficient(c, scale, index) != NormalStep::Unfinished) {
+        r.num = FromCoefficient(c, scale, false);
+        r.suffixIdx = index;
+        return r;
+    }
+    return Normalised(FromCoefficient(c, scale, false), index);
+}
+
+// a * b at index `index`: in built-in integers where both are not negative and the product fits
+// without rounding, as the decimal product does it then.
+BigNumber Product(const Decimal& a, const Decimal& b, int index) {
+    if (!a.IsNegative() && !b.IsNegative() && a.Scale() + b.Scale() <= Decimal::kMaxScale) {
+        const U128 x = Coefficient(a), y = Coefficient(b);
+        if (x >> 64 == 0 && y >> 64 == 0) {
+            const U128 p = x * y;
+            if (p < kTwoPow96) return NonNegative(p, a.Scale() + b.Scale(), index);
+        }
+    }
+    return Normalised(a * b, index);
+}
+
+// ToString of a mantissa that is not negative and rounds below 1,000 (no thousands separator),
+// with a coefficient of 64 bits: the "N0" text (index 0) or the "N3" text less its last two
+// digits and the suffix, as the number format writes them (halves away from zero). False,
+// with `out` untouched, for any other value.
+bool ShortText(const Decimal& num, int suffixIdx, std::string& out) {
+    if (num.IsNegative()) return false;
+    const U128 c = Coefficient(num);
+    if (c >> 64) return false;
+    const int decimals = suffixIdx == 0 ? 0 : 3;
+    const int drop = num.Scale() - decimals;
+    std::uint64_t r = std::uint64_t(c);
+    if (drop > 0) {
+        if (drop > 19) return false;
+        const std::uint64_t unit = std::uint64_t(kPow10[std::size_t(drop)]);
+        const std::uint64_t rest = r % unit;
+        r /= unit;
+        if (rest >= unit - rest) ++r;  // half or more: away from zero
+    } else if (drop < 0) {
+        r *= std::uint64_t(kPow10[std::size_t(-drop)]);  // below 10^3 * 10^3: no overflow
+    }
+    const std::uint64_t whole = decimals ? r / 1000 : r;
+    if (whole >= 1000) return false;
+    char buffer[8];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, whole).ptr;
+    if (decimals) {
+        *end++ = '.';
+        *end++ = char('0' + (r % 1000) / 100);
+    }
+    out.assign(buffer, end);
+    if (suffixIdx > 0 && suffixIdx <= int(BigNumber::suffix.size())) out += BigNumber::suffix[std::size_t(suffixIdx - 1)];
+    return true;
+}
+
 }  // namespace
 
 const std::array<std::string, 130> BigNumber::suffix = MakeSuffixTable();
@@ -148,6 +233,16 @@ BigNumber::operator float() const {
 BigNumber::operator int() const { return TimesThousands(num, suffixIdx).ToInt32(); }
 
 void BigNumber::MakeSuffix() {
+    if (!num.IsNegative()) {
+        U128 c = Coefficient(num);
+        int scale = num.Scale(), index = suffixIdx;
+        const NormalStep step = NormaliseCoefficient(c, scale, index);
+        if (step != NormalStep::Unchanged) {
+            num = FromCoefficient(c, scale, false);
+            suffixIdx = index;
+        }
+        if (step != NormalStep::Unfinished) return;
+    }
     for (;;) {
         if (AtLeastThousand(num)) {
             num = Thousandth(num);
@@ -172,6 +267,22 @@ BigNumber operator+(const BigNumber& a, const BigNumber& b) {
     if (b.suffixIdx < a.suffixIdx - kMaxIndexGap) return a;
     if (a.suffixIdx < b.suffixIdx - kMaxIndexGap) return b;
     const int index = std::min(a.suffixIdx, b.suffixIdx);
+    if (!a.num.IsNegative() && !b.num.IsNegative()) {
+        // Aligned and added in built-in integers where everything fits, as TimesThousands and
+        // the decimal sum do it then.
+        const int da = a.suffixIdx - index, db = b.suffixIdx - index;
+        U128 x = Coefficient(a.num), y = Coefficient(b.num);
+        if (da < int(kThousandsLimit.size()) && db < int(kThousandsLimit.size()) && x <= kThousandsLimit[std::size_t(da)] &&
+            y <= kThousandsLimit[std::size_t(db)]) {
+            x *= kPow10[std::size_t(3 * da)];
+            y *= kPow10[std::size_t(3 * db)];
+            if (const int gap = a.num.Scale() - b.num.Scale(); gap >= -9 && gap <= 9) {
+                if (gap < 0) x *= kPow10[std::size_t(-gap)];
+                else y *= kPow10[std::size_t(gap)];
+                if (const U128 sum = x + y; sum < kTwoPow96) return NonNegative(sum, std::max(a.num.Scale(), b.num.Scale()), index);
+            }
+        }
+    }
     return Normalised(TimesThousands(a.num, a.suffixIdx - index) + TimesThousands(b.num, b.suffixIdx - index), index);
 }
 
@@ -182,9 +293,10 @@ BigNumber operator-(const BigNumber& a, const BigNumber& b) {
     return Normalised(TimesThousands(a.num, a.suffixIdx - index) - TimesThousands(b.num, b.suffixIdx - index), index);
 }
 
-BigNumber operator*(const BigNumber& a, int b) { return Normalised(a.num * Decimal(b), a.suffixIdx); }
-BigNumber operator*(const BigNumber& a, float b) { return Normalised(a.num * Decimal::FromFloat(b), a.suffixIdx); }
-BigNumber operator*(const BigNumber& a, const Decimal& b) { return Normalised(a.num * b, a.suffixIdx); }
+BigNumber operator*(const BigNumber& a, int b) { return Product(a.num, Decimal(b), a.suffixIdx); }
+BigNumber operator*(const BigNumber& a, float b) { return Product(a.num, Decimal::FromFloat(b), a.suffixIdx); }
+BigNumber operator*(const BigNumber& a, const Decimal& b) { return Product(a.num, b, a.suffixIdx); }
+BigNumber operator*(const BigNumber& a, const BigNumber& b) { return Product(a.num, b.num, a.suffixIdx + b.suffixIdx); }
 BigNumber operator/(const BigNumber& a, float b) { return Normalised(a.num / Decimal::FromFloat(b), a.suffixIdx); }
 
 BigNumber operator/(const BigNumber& a, const BigNumber& b) {
@@ -214,6 +326,7 @@ std::string BigNumber::GetSuffixText() const {
 }
 
 std::string BigNumber::ToString() const {
+    if (std::string fast; ShortText(num, suffixIdx, fast)) return fast;
     if (suffixIdx == 0) return Grouped(num, "N0");
     std::string s = Grouped(num, "N3");
     s.resize(s.size() - 2);

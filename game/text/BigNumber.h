@@ -51,6 +51,8 @@ public:
     friend BigNumber operator*(const BigNumber& a, float b);
     friend BigNumber operator*(float a, const BigNumber& b) { return b * a; }
     friend BigNumber operator*(const BigNumber& a, const engine::Decimal& b);
+    // The mantissas multiplied and the indices added.
+    friend BigNumber operator*(const BigNumber& a, const BigNumber& b);
     friend BigNumber operator/(const BigNumber& a, float b);
     // Zero for a zero divisor.
     friend BigNumber operator/(const BigNumber& a, const BigNumber& b);

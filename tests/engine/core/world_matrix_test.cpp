@@ -2,6 +2,7 @@
 // in the hierarchy, however often they were read before the change.
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -84,19 +85,28 @@ TEST(WorldMatrix, FollowsEveryMoveOfTheNodeAndOfTheNodesAboveIt) {
          }},
         {"a value turns from 0 to -0", [](Tree& t) { t.finger->transform()->localPosition.y = -0.0f; }},
     };
+    // Read before the change, and after it, each time outside a world pass and inside one (as the
+    // frame's draw list reads them): what a pass checked once must not outlive it.
+    for (const bool inPass : {false, true}) {
     for (const Case& c : cases) {
         Engine engine;
         Tree t = Make();
-        // Read before the change.
-        engine.ForEachObject([](GameObject& go) { (void)go.transform()->localToWorldMatrix(); }, true);
+        {
+            std::optional<Transform::WorldPass> pass;
+            if (inPass) pass.emplace();
+            engine.ForEachObject([](GameObject& go) { (void)go.transform()->localToWorldMatrix(); }, true);
+        }
         c.apply(t);
+        std::optional<Transform::WorldPass> pass;
+        if (inPass) pass.emplace();
         engine.ForEachObject([&](GameObject& go) {
             const Transform* tr = go.transform();
             glm::mat4 expected = Composed(tr);
-            EXPECT_TRUE(SameBits(tr->localToWorldMatrix(), expected)) << go.name << " after: " << c.change;
+            EXPECT_TRUE(SameBits(tr->localToWorldMatrix(), expected)) << go.name << " after: " << c.change << (inPass ? " (in a pass)" : "");
             EXPECT_TRUE(SameBits(tr->worldToLocalMatrix(), glm::inverse(expected))) << go.name << " after: " << c.change;
             glm::vec3 position = tr->parent() ? glm::vec3(Composed(tr->parent()) * glm::vec4(tr->localPosition, 1.0f)) : tr->localPosition;
             EXPECT_EQ(tr->position(), position) << go.name << " after: " << c.change;
         }, true);
+    }
     }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/text/NumberFormat.h"
 #include "text/BigNumber.h"
 
 using engine::Decimal;
@@ -138,6 +141,10 @@ TEST(BigNumber, MultipliesAndDivides) {
     ExpectHeld(Held("1", 1) * 0.5f, "500", 0);
     ExpectHeld(0.5f * Held("1", 1), "500", 0);
     ExpectHeld(Held("1", 1) * D("1.5"), "1.5", 1);
+    ExpectHeld(Held("1.5", 1) * Held("2", 2), "3.0", 3);
+    ExpectHeld(Held("500", 1) * Held("4", 1), "2", 3);
+    ExpectHeld(BigNumber(-5) * Held("2", 1), "-10000", 0);
+    ExpectHeld(Held("1", 1) * BigNumber(0), "0", 0);
     ExpectHeld(Held("3", 1) / 2.0f, "1.5", 1);
     ExpectHeld(Held("1", 2) / 4.0f, "250", 1);
     ExpectHeld(Held("1", 1) / Held("2", 1), "0.5", 0);
@@ -196,4 +203,91 @@ TEST(BigNumber, TextForms) {
                              {12000, "12a"},   {12045, "12a"},     {12345, "12.3a"}, {123456, "123a"},
                              {999, "999"},     {2500000, "2.50b"}};
     for (const Pretty& p : pretty) EXPECT_EQ(BigNumber(p.value).ToPrettyString(), p.text) << p.value;
+}
+
+namespace {
+
+// The normal form reached through the decimal arithmetic alone, one step at a time: the
+// reference the integer fast paths of the operations must match digit for digit (scale too).
+BigNumber ByDecimalSteps(Decimal num, int index) {
+    for (;;) {
+        if (num >= Decimal(1000)) {
+            num = num / 1000;
+            ++index;
+        } else if (index > 0 && num < Decimal(0)) {
+            num = num * 1000;
+            --index;
+        } else {
+            break;
+        }
+    }
+    while (index > 0 && num < Decimal(1)) {
+        num = num * 1000;
+        --index;
+    }
+    BigNumber r;
+    r.num = num;
+    r.suffixIdx = index;
+    return r;
+}
+
+Decimal Thousands(Decimal v, int count) {
+    for (int i = 0; i < count; ++i) v = v * 1000;
+    return v;
+}
+
+// Normalised values of every kind the operations meet: whole and fractional mantissas of up to
+// 28 decimals, zero, negatives (index 0), indices 0 to 12.
+std::vector<BigNumber> Samples() {
+    std::vector<BigNumber> out;
+    const char* mantissas[] = {"0", "1", "1.5", "999", "999.999", "417.022", "0.001", "12.3450", "1.0000000000000000000000000001",
+                               "999.9995", "999.9996", "1.9995", "0.5", "5.55", "123.4565", "7", "-3", "-999.5", "-12345678901234567890"};
+    for (const char* m : mantissas)
+        for (int index : {0, 1, 2, 5, 9, 12}) {
+            BigNumber n = Held(m, index);
+            try {
+                n.MakeSuffix();
+                out.push_back(n);
+            } catch (const std::overflow_error&) {  // a negative beyond the decimal's range
+            }
+        }
+    return out;
+}
+
+std::string HeldText(const BigNumber& n) { return n.num.ToString() + " @" + std::to_string(n.suffixIdx); }
+
+// The operation gives the reference's held form, or fails as the reference does.
+template <class Op, class Reference>
+void ExpectAsDecimalSteps(Op op, Reference reference, const std::string& what) {
+    std::optional<std::string> expected;
+    try {
+        expected = HeldText(reference());
+    } catch (const std::overflow_error&) {
+    }
+    if (expected) EXPECT_EQ(HeldText(op()), *expected) << what;
+    else EXPECT_THROW(op(), std::overflow_error) << what;
+}
+
+}  // namespace
+
+TEST(BigNumber, FastPathsGiveWhatTheDecimalStepsGive) {
+    const std::vector<BigNumber> samples = Samples();
+    for (const BigNumber& a : samples) {
+        EXPECT_EQ(HeldText(a), HeldText(ByDecimalSteps(a.num, a.suffixIdx))) << "normalising";
+        const std::string s = engine::FormatValue(a.num, a.suffixIdx == 0 ? "N0" : "N3").text;
+        EXPECT_EQ(a.ToString(), a.suffixIdx == 0 ? s : s.substr(0, s.size() - 2) + a.GetSuffixText()) << HeldText(a);
+        for (const BigNumber& b : samples) {
+            const std::string both = HeldText(a) + ", " + HeldText(b);
+            const int index = std::min(a.suffixIdx, b.suffixIdx);
+            if (std::abs(a.suffixIdx - b.suffixIdx) <= 7)
+                ExpectAsDecimalSteps([&] { return a + b; },
+                                     [&] { return ByDecimalSteps(Thousands(a.num, a.suffixIdx - index) + Thousands(b.num, b.suffixIdx - index), index); },
+                                     "sum of " + both);
+            ExpectAsDecimalSteps([&] { return a * b; }, [&] { return ByDecimalSteps(a.num * b.num, a.suffixIdx + b.suffixIdx); }, "product of " + both);
+        }
+        for (const float f : {1.5f, 0.001f, 7.0f, 0.0f, -2.0f})
+            ExpectAsDecimalSteps([&] { return a * f; }, [&] { return ByDecimalSteps(a.num * Decimal::FromFloat(f), a.suffixIdx); },
+                                 HeldText(a) + " x " + std::to_string(f));
+        ExpectAsDecimalSteps([&] { return a * 7; }, [&] { return ByDecimalSteps(a.num * Decimal(7), a.suffixIdx); }, HeldText(a) + " x 7");
+    }
 }
